@@ -1,0 +1,83 @@
+#include "Options.h"
+
+#include <charconv>
+#include <functional>
+
+namespace {
+struct OptionDef {
+    const char* name;
+    const char* arg;  // null: a switch
+    const char* help;
+    std::function<bool(Options&, const std::string&)> apply;
+};
+
+bool ToInt(const std::string& s, int& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+const std::vector<OptionDef>& Defs() {
+    static const std::vector<OptionDef> defs = {
+        {"--headless", nullptr, "no window and no audio device; a fixed frame time of 1/60 s",
+         [](Options& o, const std::string&) { o.headless = true; return true; }},
+        {"--frames", "N", "stop after N frames",
+         [](Options& o, const std::string& v) { return ToInt(v, o.frames) && o.frames >= 0; }},
+        {"--data-dir", "DIR", "keep the save file, preferences and log in DIR",
+         [](Options& o, const std::string& v) { o.dataDir = v; return !v.empty(); }},
+        {"--screenshot", "FILE.png", "save the last frame as a PNG picture",
+         [](Options& o, const std::string& v) { o.screenshot = v; return !v.empty(); }},
+        {"--version", nullptr, "print the version and exit",
+         [](Options& o, const std::string&) { o.version = true; return true; }},
+        {"--help", nullptr, "print this help and exit",
+         [](Options& o, const std::string&) { o.help = true; return true; }},
+    };
+    return defs;
+}
+}  // namespace
+
+std::string UsageText() {
+    std::string s = "Usage: nabber [options]\n\nOptions:\n";
+    for (auto& d : Defs()) {
+        std::string left = std::string("  ") + d.name + (d.arg ? std::string(" ") + d.arg : "");
+        if (left.size() < 28) left.resize(28, ' ');
+        else left += "  ";
+        s += left + d.help + "\n";
+    }
+    return s;
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        std::string value;
+        bool inlineValue = false;
+        if (auto eq = a.find('='); eq != std::string::npos && a.rfind("--", 0) == 0) {
+            value = a.substr(eq + 1);
+            a = a.substr(0, eq);
+            inlineValue = true;
+        }
+        const OptionDef* def = nullptr;
+        for (auto& d : Defs())
+            if (a == d.name) def = &d;
+        if (!def) {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+        if (def->arg && !inlineValue) {
+            if (i + 1 >= argc) {
+                error = "option " + a + " needs a value (" + def->arg + ")";
+                return std::nullopt;
+            }
+            value = argv[++i];
+        } else if (!def->arg && inlineValue) {
+            error = "option " + a + " takes no value";
+            return std::nullopt;
+        }
+        if (!def->apply(o, value)) {
+            error = "bad value '" + value + "' for " + a;
+            return std::nullopt;
+        }
+    }
+    return o;
+}

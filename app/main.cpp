@@ -1,0 +1,63 @@
+// nabber: the game's executable.
+#include <cstdio>
+#include <memory>
+
+#include "Options.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/AppInfo.h"
+#include "engine/platform/Backend.h"
+#include "engine/platform/Storage.h"
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto opts = ParseOptions(argc, argv, error);
+    if (!opts) {
+        std::fprintf(stderr, "nabber: %s\nTry 'nabber --help'.\n", error.c_str());
+        return 2;
+    }
+    if (opts->help) {
+        std::printf("%s", UsageText().c_str());
+        return 0;
+    }
+    if (opts->version) {
+        std::printf("Nabber Ned %s\n", engine::AppInfo::Version().c_str());
+        return 0;
+    }
+
+    engine::Assets::Init(argv[0]);
+    if (!opts->dataDir.empty()) engine::Storage::SetDataFolder(opts->dataDir);
+    std::string err;
+    if (!engine::Storage::EnsureDataFolder(&err)) {
+        std::fprintf(stderr, "nabber: %s\n", err.c_str());
+        return 1;
+    }
+    engine::Log::OpenFile(engine::Storage::Join(engine::Storage::DataFolder(), "nabber.log"));
+    engine::Log::Info("Nabber Ned " + engine::AppInfo::Version() + " starting; data folder " +
+                      engine::Storage::DataFolder());
+
+    std::unique_ptr<engine::Backend> backend = std::make_unique<engine::HeadlessBackend>();
+
+    auto& rt = engine::Runtime::Get();
+    if (!rt.LoadSceneNow(opts->scene)) {
+        engine::Log::Error("cannot start: the scene \"" + opts->scene + "\" did not load");
+        return 1;
+    }
+    int frame = 0;
+    while (opts->frames < 0 || frame < opts->frames) {
+        if (!backend->PumpEvents() || rt.quitRequested()) break;
+        rt.Tick(backend->FrameSeconds());
+        backend->Render();
+        ++frame;
+    }
+    int rc = 0;
+    if (!opts->screenshot.empty() && !backend->SaveScreenshot(opts->screenshot)) {
+        engine::Log::Error("could not save the screenshot " + opts->screenshot);
+        rc = 1;
+    }
+    rt.SendApplicationQuit();
+    rt.Reset();
+    engine::Log::CloseFile();
+    return rc;
+}

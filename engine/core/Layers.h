@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The 16 collision layers by name.
+class Layers {
+public:
+    static constexpr int kCount = 16;
+    static int NameToLayer(std::string_view name);  // -1 when unknown
+    static const std::string& LayerToName(int layer);
+    static void SetName(int layer, std::string name);
+    static unsigned GetMask(std::initializer_list<std::string_view> names);
+};
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace engine {
+
+// Frame clocks. Scaled values follow timeScale (0 freezes them); unscaled and
+// real-time values do not. During FixedUpdate, deltaTime is fixedDeltaTime.
+struct Time {
+    static inline float deltaTime = 0;
+    static inline float unscaledDeltaTime = 0;
+    static inline float fixedDeltaTime = 0.02f;
+    static inline float timeScale = 1;
+    static inline float time = 0;
+    static inline float fixedTime = 0;
+    static inline float unscaledTime = 0;
+    static inline double realtimeSinceStartup = 0;
+    static inline int frameCount = 0;
+    static inline int maxFixedStepsPerFrame = 8;
+    static inline bool inFixedStep = false;
+
+    // Frame time divided by the time scale, a scale of 0 counting as 1: what
+    // real-time movement uses so it keeps its speed under slow motion.
+    static float realDeltaTime() { return timeScale == 0 ? deltaTime : deltaTime / timeScale; }
+};
+
+}  // namespace engine

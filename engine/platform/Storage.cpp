@@ -1,0 +1,149 @@
+#include "engine/platform/Storage.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace engine {
+namespace fs = std::filesystem;
+namespace {
+std::string& Folder() {
+    static std::string f = Storage::DefaultDataFolder();
+    return f;
+}
+void SetError(std::string* e, const std::string& msg) {
+    if (e) *e = msg;
+}
+}  // namespace
+
+std::string Storage::DefaultDataFolder() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/NabberNed";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/NabberNed";
+    return "./NabberNedData";
+}
+
+const std::string& Storage::DataFolder() { return Folder(); }
+void Storage::SetDataFolder(const std::string& dir) { Folder() = dir; }
+
+bool Storage::EnsureDataFolder(std::string* error) {
+    std::error_code ec;
+    fs::create_directories(Folder(), ec);
+    if (ec) {
+        SetError(error, "cannot create data folder " + Folder() + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+std::string Storage::Join(const std::string& dir, const std::string& name) { return dir + "/" + name; }
+
+bool Storage::Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool Storage::ReadAll(const std::string& path, std::vector<uint8_t>& out, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        SetError(error, "cannot open " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    std::streamoff n = in.tellg();
+    in.seekg(0);
+    if (n < 0) {
+        SetError(error, "cannot read " + path);
+        return false;
+    }
+    out.resize(static_cast<size_t>(n));
+    if (n > 0 && !in.read(reinterpret_cast<char*>(out.data()), n)) {
+        SetError(error, "cannot read " + path);
+        return false;
+    }
+    return true;
+}
+
+bool Storage::WriteAtomic(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+    std::string tmp = path + ".tmp-" + std::to_string(::getpid());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        SetError(error, "cannot create " + tmp + ": " + std::strerror(errno));
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            SetError(error, "cannot write " + tmp + ": " + std::strerror(errno));
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return false;
+        }
+        done += static_cast<size_t>(w);
+    }
+    if (::fsync(fd) != 0) {
+        SetError(error, "cannot flush " + tmp + ": " + std::strerror(errno));
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    ::close(fd);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        SetError(error, "cannot replace " + path + ": " + std::strerror(errno));
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    std::string dir = fs::path(path).parent_path().string();
+    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+bool Storage::WriteAtomic(const std::string& path, const std::string& text, std::string* error) {
+    return WriteAtomic(path, std::vector<uint8_t>(text.begin(), text.end()), error);
+}
+
+bool Storage::CopyNoOverwrite(const std::string& from, const std::string& to, std::string* error) {
+    std::error_code ec;
+    if (fs::exists(to, ec)) {
+        SetError(error, to + " already exists");
+        return false;
+    }
+    fs::copy_file(from, to, fs::copy_options::none, ec);
+    if (ec) {
+        SetError(error, "cannot copy " + from + " to " + to + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+bool Storage::Delete(const std::string& path, std::string* error) {
+    std::error_code ec;
+    if (!fs::remove(path, ec) || ec) {
+        SetError(error, "cannot delete " + path + (ec ? ": " + ec.message() : ": not found"));
+        return false;
+    }
+    return true;
+}
+
+bool Storage::Rename(const std::string& from, const std::string& to, std::string* error) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (ec) {
+        SetError(error, "cannot rename " + from + " to " + to + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

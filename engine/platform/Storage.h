@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// The persistent data folder and the file operations the game needs. Every
+// operation reports failure with a reason instead of throwing.
+class Storage {
+public:
+    // The folder for saves, preferences and the log. Defaults to
+    // $XDG_DATA_HOME/NabberNed (or ~/.local/share/NabberNed); --data-dir sets it.
+    static const std::string& DataFolder();
+    static void SetDataFolder(const std::string& dir);
+    static std::string DefaultDataFolder();
+    // Creates the folder when missing.
+    static bool EnsureDataFolder(std::string* error = nullptr);
+
+    static bool Exists(const std::string& path);
+    static bool ReadAll(const std::string& path, std::vector<uint8_t>& out, std::string* error = nullptr);
+    // Writes a temporary file beside the target, flushes it to disk and renames
+    // it over the target: the old file stays whole if anything fails.
+    static bool WriteAtomic(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+    static bool WriteAtomic(const std::string& path, const std::string& text, std::string* error = nullptr);
+    // Fails when the target exists.
+    static bool CopyNoOverwrite(const std::string& from, const std::string& to, std::string* error = nullptr);
+    static bool Delete(const std::string& path, std::string* error = nullptr);
+    static bool Rename(const std::string& from, const std::string& to, std::string* error = nullptr);
+    static std::string Join(const std::string& dir, const std::string& name);
+};
+
+}  // namespace engine

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Assets.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Runtime.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+enum class Mood { Calm = 0, Angry = 5 };
+enum class Mask : int { A = 1, B = 2, Sign = static_cast<int>(0x80000000u) };
+
+struct Probe : Component {
+    int count = 0;
+    float speed = 0;
+    std::string label;
+    bool flag = false;
+    Vec2 at;
+    Color tint;
+    Mood mood = Mood::Calm;
+    Mask mask{};
+    std::vector<int> list;
+    Ref<GameObject> other;
+    Ref<Probe> peer;
+    std::vector<ActionBinding> onClick;
+    int clicks = 0;
+    std::string lastArg;
+    static inline int awakeCount = 0;
+    void Awake() override { ++awakeCount; }
+    void Click() { ++clicks; }
+    void Say(std::string s) { lastArg = s; }
+};
+
+NABBER_STARTUP {
+    RegisterEnum<Mood>("Mood", {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
+    RegisterEnum<Mask>("Mask", {{"A", Mask::A}, {"B", Mask::B}, {"Sign", Mask::Sign}}, true);
+}
+
+NABBER_COMPONENT(Probe, "Probe") {
+    t.Field("count", &Probe::count)
+        .Field("speed", &Probe::speed)
+        .Field("label", &Probe::label)
+        .Field("flag", &Probe::flag)
+        .Field("at", &Probe::at)
+        .Field("tint", &Probe::tint)
+        .Field("mood", &Probe::mood)
+        .Field("mask", &Probe::mask)
+        .Field("list", &Probe::list)
+        .Field("other", &Probe::other)
+        .Field("peer", &Probe::peer)
+        .Field("onClick", &Probe::onClick)
+        .Action("Click", &Probe::Click)
+        .Action("Say", &Probe::Say);
+}
+
+struct Survivor : Component {
+    void Awake() override { gameObject()->DontDestroyOnLoad(); }
+};
+NABBER_COMPONENT(Survivor, "Survivor") {}
+
+class SceneDataTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        root_ = dataDir() + "/assets";
+        std::filesystem::create_directories(root_ + "/scenes");
+        std::filesystem::create_directories(root_ + "/items");
+        Assets::AddRoot(root_);
+        Resources::ClearCache();
+        Probe::awakeCount = 0;
+    }
+    void TearDown() override {
+        Assets::RemoveRoot(root_);
+        Resources::ClearCache();
+        EngineTest::TearDown();
+    }
+    void Write(const std::string& rel, const std::string& text) {
+        std::ofstream(root_ + "/" + rel) << text;
+    }
+    std::string root_;
+};
+}  // namespace
+
+TEST_F(SceneDataTest, FieldsOfEveryKindAreSetByName) {
+    Write("scenes/S.json", R"({"objects": [
+      {"name": "A", "tag": "Star", "position": [1, 2], "components": [
+        {"type": "Probe", "count": 3, "speed": 1.5, "label": "hi", "flag": true, "at": [4, 5], "tint": "#ff000080",
+         "mood": "Angry", "mask": ["A", "Sign"], "list": [1, 2, 3], "other": "B/Child", "peer": "B",
+         "onClick": [{"target": "B", "component": "Probe", "action": "Say", "arg": "go"}]}]},
+      {"name": "B", "components": [{"type": "Probe"}], "children": [{"name": "Child", "active": false}]}
+    ]})");
+    ASSERT_TRUE(Runtime::Get().LoadSceneNow("S"));
+    GameObject* a = GameObject::Find("A");
+    ASSERT_NE(a, nullptr);
+    auto* p = a->GetComponent<Probe>();
+    EXPECT_EQ(p->count, 3);
+    EXPECT_FLOAT_EQ(p->speed, 1.5f);
+    EXPECT_EQ(p->label, "hi");
+    EXPECT_TRUE(p->flag);
+    EXPECT_EQ(p->at, Vec2(4, 5));
+    EXPECT_NEAR(p->tint.a, 128 / 255.0f, 1e-6);
+    EXPECT_EQ(p->mood, Mood::Angry);
+    EXPECT_EQ(static_cast<int>(p->mask), static_cast<int>(0x80000001u));
+    EXPECT_EQ(p->list, (std::vector<int>{1, 2, 3}));
+    ASSERT_TRUE(p->other);
+    EXPECT_EQ(p->other->name(), "Child");
+    EXPECT_FALSE(p->other->activeSelf());
+    GameObject* b = GameObject::Find("B");
+    EXPECT_EQ(p->peer.get(), b->GetComponent<Probe>());
+    EXPECT_EQ(a->tag(), "Star");
+    EXPECT_EQ(a->transform()->position(), Vec2(1, 2));
+    ASSERT_EQ(p->onClick.size(), 1u);
+    EXPECT_TRUE(p->onClick[0].Invoke());
+    EXPECT_EQ(b->GetComponent<Probe>()->lastArg, "go");
+    EXPECT_EQ(Probe::awakeCount, 2);
+}
+
+TEST_F(SceneDataTest, DataErrorsNameFileObjectAndFieldAndKeepTheOldScene) {
+    Write("scenes/Good.json", R"({"objects": [{"name": "Keep"}]})");
+    ASSERT_TRUE(Runtime::Get().LoadSceneNow("Good"));
+    struct Case {
+        const char* json;
+        const char* expect;
+    } cases[] = {
+        {R"({"objects": [{"name": "P", "components": [{"type": "Probe", "count": "x"}]}]})", "object \"P\": field \"Probe.count\": expected a number"},
+        {R"({"objects": [{"name": "P", "components": [{"type": "Probe", "mood": "Sad"}]}]})", "\"Sad\" is not a value of Mood"},
+        {R"({"objects": [{"name": "P", "children": [{"name": "Q", "components": [{"type": "Nope"}]}]}]})", "object \"P/Q\": field \"components[0]\": unknown component type \"Nope\""},
+        {R"({"objects": [{"name": "P", "components": [{"type": "Probe", "speeed": 1}]}]})", "field \"Probe.speeed\": unknown field"},
+        {R"({"objects": [{"name": "P", "components": [{"type": "Probe", "other": "Missing"}]}]})", "no object at path \"Missing\""},
+        {R"({"objects": [{"name": "P", "layer": 99}]})", "field \"layer\": unknown layer"},
+        {R"({"objects": [{"name": "P", "components": [{"type": "Probe", "onClick": [{"component": "Probe", "action": "Fly"}]}]}]})", "Probe has no action \"Fly\""},
+        {R"({"objects": [ broken )", "not valid JSON"},
+    };
+    for (auto& c : cases) {
+        Write("scenes/Bad.json", c.json);
+        LogCapture cap;
+        EXPECT_FALSE(Runtime::Get().LoadSceneNow("Bad")) << c.json;
+        EXPECT_TRUE(cap.Contains("Bad.json")) << c.json;
+        EXPECT_TRUE(cap.Contains(c.expect)) << c.json << "\n got: " << (cap.texts().empty() ? "" : cap.texts().back());
+        EXPECT_EQ(Runtime::Get().activeSceneName(), "Good");
+        EXPECT_NE(GameObject::Find("Keep"), nullptr);
+    }
+    EXPECT_EQ(Probe::awakeCount, 0);  // nothing of a bad scene ever woke
+}
+
+TEST_F(SceneDataTest, PersistentObjectSurvivesSceneChange) {
+    Write("scenes/One.json", R"({"objects": [{"name": "Boot", "components": [{"type": "Survivor"}]}, {"name": "Local"}]})");
+    Write("scenes/Two.json", R"({"objects": [{"name": "Other"}]})");
+    ASSERT_TRUE(Runtime::Get().LoadSceneNow("One"));
+    Ref<GameObject> boot = GameObject::Find("Boot");
+    Ref<GameObject> local = GameObject::Find("Local");
+    Runtime::Get().LoadScene("Two");
+    EXPECT_EQ(Runtime::Get().activeSceneName(), "One");  // not before the end of the frame
+    Frames(1);
+    EXPECT_EQ(Runtime::Get().activeSceneName(), "Two");
+    EXPECT_TRUE(boot);
+    EXPECT_FALSE(local);
+    EXPECT_NE(GameObject::Find("Other"), nullptr);
+}
+
+TEST_F(SceneDataTest, BackgroundLoadCompletesOnALaterFrame) {
+    Write("scenes/One.json", R"({"objects": [{"name": "A"}]})");
+    Write("scenes/Two.json", R"({"objects": [{"name": "B"}]})");
+    ASSERT_TRUE(Runtime::Get().LoadSceneNow("One"));
+    auto op = Runtime::Get().LoadSceneAsync("Two");
+    EXPECT_FALSE(op->isDone);
+    Frames(1);
+    EXPECT_FALSE(op->isDone);
+    EXPECT_EQ(Runtime::Get().activeSceneName(), "One");
+    Frames(1);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(Runtime::Get().activeSceneName(), "Two");
+}
+
+TEST_F(SceneDataTest, TemplatesInstantiateUnderAParentAndMissingOnesYieldNone) {
+    Write("items/Thing.json", R"({"name": "Thing", "components": [{"type": "Probe", "peer": "Thing/Inner"}],
+                                  "children": [{"name": "Inner", "components": [{"type": "Probe", "count": 7}]}]})");
+    GameObject* holder = NewObject("Holder");
+    GameObject* t = Resources::Instantiate("Items/Thing", holder->transform());
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->transform()->parent(), holder->transform());
+    EXPECT_EQ(t->GetComponent<Probe>()->peer->count, 7);
+    EXPECT_EQ(Probe::awakeCount, 2);
+    EXPECT_EQ(Resources::Load("Items/Nothing"), nullptr);
+    EXPECT_EQ(Resources::Instantiate("Items/Nothing"), nullptr);
+}
+
+TEST_F(SceneDataTest, FolderListingIsInNaturalOrder) {
+    std::filesystem::create_directories(root_ + "/lootitems");
+    for (auto n : {"Loot10", "Loot2", "Loot1"}) Write(std::string("lootitems/") + n + ".json", "{}");
+    EXPECT_EQ(Resources::ListFolder("LootItems"),
+              (std::vector<std::string>{"LootItems/Loot1", "LootItems/Loot2", "LootItems/Loot10"}));
+}

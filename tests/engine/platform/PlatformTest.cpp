@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/platform/AppInfo.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Preferences.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/Storage.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+class PlatformTest : public testsupport::EngineTest {};
+
+// A level must be the same building on every device: this sequence is pinned.
+TEST_F(PlatformTest, GeneratorSequenceIsPinned) {
+    Random r(150);
+    std::vector<int> ints;
+    for (int i = 0; i < 8; ++i) ints.push_back(r.NextInt(0, 100));
+    Random again(150);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(again.NextInt(0, 100), ints[i]);
+    EXPECT_EQ(ints, (std::vector<int>{9, 69, 2, 89, 85, 68, 50, 68}));
+    Random d(7);
+    EXPECT_DOUBLE_EQ(d.NextDouble(), 0.56046209139966585);
+}
+
+TEST_F(PlatformTest, GeneratorRanges) {
+    Random r(1);
+    for (int i = 0; i < 10000; ++i) {
+        int v = r.NextInt(-3, 4);
+        EXPECT_GE(v, -3);
+        EXPECT_LT(v, 4);
+        double d = r.NextDouble();
+        EXPECT_GE(d, 0.0);
+        EXPECT_LT(d, 1.0);
+    }
+    EXPECT_EQ(r.NextInt(5, 5), 5);
+    EXPECT_EQ(r.NextInt(5, 2), 5);
+}
+
+TEST_F(PlatformTest, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile) {
+    std::string f = Storage::Join(dataDir(), "save.dat");
+    ASSERT_TRUE(Storage::WriteAtomic(f, std::string("first")));
+    ASSERT_TRUE(Storage::WriteAtomic(f, std::string("second!")));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(Storage::ReadAll(f, bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "second!");
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dataDir())) { (void)e; ++files; }
+    EXPECT_EQ(files, 1);
+    std::string err;
+    EXPECT_FALSE(Storage::WriteAtomic(dataDir() + "/no/such/dir/x", std::string("x"), &err));
+    EXPECT_NE(err.find("cannot create"), std::string::npos);
+    EXPECT_FALSE(Storage::CopyNoOverwrite(f, f, &err));
+    EXPECT_TRUE(Storage::CopyNoOverwrite(f, f + ".copy"));
+    EXPECT_TRUE(Storage::Delete(f + ".copy"));
+    EXPECT_FALSE(Storage::Exists(f + ".copy"));
+}
+
+TEST_F(PlatformTest, PreferencesPersistInTheDataFolder) {
+    EXPECT_EQ(Preferences::GetInt("OptedInGameServices", -1), -1);
+    Preferences::SetInt("OptedInGameServices", 1);
+    Preferences::Reload();
+    EXPECT_EQ(Preferences::GetInt("OptedInGameServices"), 1);
+    EXPECT_TRUE(Preferences::HasKey("OptedInGameServices"));
+    Preferences::DeleteKey("OptedInGameServices");
+    Preferences::Reload();
+    EXPECT_FALSE(Preferences::HasKey("OptedInGameServices"));
+}
+
+TEST_F(PlatformTest, DatesAreDotNetTicks) {
+    DateTime d = DateTime::FromParts(2026, 12, 23, 14, 5, 9);
+    EXPECT_EQ(d.ticks, 639336315090000000LL);
+    int y, mo, da, h, mi, s;
+    d.ToParts(y, mo, da, h, mi, s);
+    EXPECT_EQ((std::vector<int>{y, mo, da, h, mi, s}), (std::vector<int>{2026, 12, 23, 14, 5, 9}));
+    EXPECT_EQ(DateTime::FromParts(1970, 1, 1).ticks, DateTime::kUnixEpochTicks);
+    EXPECT_EQ(DateTime::FromParts(1, 1, 1).ticks, 0);
+    ScopedClock clock(d, TimeSpan::FromHours(2));
+    EXPECT_EQ(Clock::UtcNow(), d);
+    EXPECT_EQ((Clock::LocalNow() - Clock::UtcNow()).TotalHours(), 2.0);
+    clock.clock.Advance(TimeSpan::FromDays(1));
+    EXPECT_EQ(Clock::UtcNow().Date(), DateTime::FromParts(2026, 12, 24));
+}
+
+TEST_F(PlatformTest, DeviceIdIsAStableAppSpecificHash) {
+    EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    std::string id = DeviceId::FromMachineId("0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_EQ(id, DeviceId::FromMachineId("0123456789abcdef0123456789abcdef"));
+    EXPECT_EQ(id.find("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(DeviceId::Get(), DeviceId::Get());
+    EXPECT_EQ(AppInfo::Version(), "1.0.8");
+}
