@@ -3,6 +3,8 @@
 #include <charconv>
 #include <functional>
 
+#include "engine/core/CommandLine.h"
+
 namespace {
 struct OptionDef {
     const char* name;
@@ -37,12 +39,14 @@ const std::vector<OptionDef>& Defs() {
 
 std::string UsageText() {
     std::string s = "Usage: nabber [options]\n\nOptions:\n";
-    for (auto& d : Defs()) {
-        std::string left = std::string("  ") + d.name + (d.arg ? std::string(" ") + d.arg : "");
+    auto row = [&](const std::string& name, const std::string& arg, const std::string& help) {
+        std::string left = "  " + name + (arg.empty() ? "" : " " + arg);
         if (left.size() < 28) left.resize(28, ' ');
         else left += "  ";
-        s += left + d.help + "\n";
-    }
+        s += left + help + "\n";
+    };
+    for (auto& d : Defs()) row(d.name, d.arg ? d.arg : "", d.help);
+    for (auto& o : engine::CommandLine::Options()) row(o.name, o.arg, o.help);
     return s;
 }
 
@@ -60,6 +64,28 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         const OptionDef* def = nullptr;
         for (auto& d : Defs())
             if (a == d.name) def = &d;
+        const engine::CommandLine::Option* extra = nullptr;
+        for (auto& e : engine::CommandLine::Options())
+            if (a == e.name) extra = &e;
+        if (!def && extra) {
+            if (!extra->arg.empty() && !inlineValue) {
+                if (i + 1 >= argc) {
+                    error = "option " + a + " needs a value (" + extra->arg + ")";
+                    return std::nullopt;
+                }
+                value = argv[++i];
+            } else if (extra->arg.empty() && inlineValue) {
+                error = "option " + a + " takes no value";
+                return std::nullopt;
+            }
+            if (extra->validate && !extra->validate(value)) {
+                error = "bad value '" + value + "' for " + a;
+                return std::nullopt;
+            }
+            engine::CommandLine::Set(a, value);
+            if (engine::CommandLine::CommandFor(a)) o.command = a;
+            continue;
+        }
         if (!def) {
             error = "unknown option '" + a + "'";
             return std::nullopt;
@@ -78,6 +104,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             error = "bad value '" + value + "' for " + a;
             return std::nullopt;
         }
+        engine::CommandLine::Set(a, value);
     }
     return o;
 }

@@ -12,6 +12,7 @@ struct Options {
     bool help = false;
     std::string screenshot;
     std::string scene = "Bootstrap";
+    std::string command;  // a registered command that replaces the game loop
 };
 
 // Parses argv; on a bad option returns nullopt and sets error.

@@ -4,6 +4,7 @@
 
 #include "Options.h"
 #include "engine/core/Assets.h"
+#include "engine/core/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/AppInfo.h"
@@ -36,6 +37,13 @@ int main(int argc, char** argv) {
     engine::Log::OpenFile(engine::Storage::Join(engine::Storage::DataFolder(), "nabber.log"));
     engine::Log::Info("Nabber Ned " + engine::AppInfo::Version() + " starting; data folder " +
                       engine::Storage::DataFolder());
+
+    if (!opts->command.empty()) {
+        int rc = engine::CommandLine::CommandFor(opts->command)();
+        engine::Runtime::Get().Reset();
+        engine::Log::CloseFile();
+        return rc;
+    }
 
     std::unique_ptr<engine::Backend> backend = std::make_unique<engine::HeadlessBackend>();
 
