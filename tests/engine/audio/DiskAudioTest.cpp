@@ -1,0 +1,148 @@
+// Runs the real SDL_mixer path on SDL's disk driver, which writes the mixed
+// output to a file, and looks at what was mixed.
+#include <gtest/gtest.h>
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "support/EngineFixture.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+
+namespace fs = std::filesystem;
+using engine::AudioClip;
+using engine::AudioClipPtr;
+using engine::AudioSource;
+using engine::AudioSystem;
+
+namespace {
+AudioClipPtr Tone(float seconds, float hz, float amp, int rate = 22050) {
+    std::vector<float> s(static_cast<size_t>(seconds * rate));
+    for (size_t i = 0; i < s.size(); ++i) s[i] = amp * std::sin(2 * 3.14159265f * hz * float(i) / float(rate));
+    return std::make_shared<AudioClip>("Tone", rate, 1, std::move(s));
+}
+
+class DiskAudioTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        file_ = (fs::path(dataDir()) / "mix.raw").string();
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
+        ASSERT_TRUE(AudioSystem::Open(false)) << "the disk driver opens";
+        ASSERT_FALSE(AudioSystem::silent());
+        source = engine::NewObject("Speaker")->AddComponent<AudioSource>();
+    }
+    void TearDown() override {
+        AudioSystem::Close();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        EngineTest::TearDown();
+    }
+    // Bytes of mixed output so far.
+    size_t Written() {
+        std::error_code ec;
+        auto n = fs::file_size(file_, ec);
+        return ec ? 0 : static_cast<size_t>(n);
+    }
+    // Waits (without a deadline that could fail a slow machine) until the
+    // device has mixed this many more seconds.
+    size_t MixFor(double seconds) {
+        size_t target = Written() + static_cast<size_t>(seconds * AudioSystem::deviceFrequency()) * 4;
+        for (int i = 0; i < 60000 && Written() < target; ++i) SDL_Delay(1);
+        return Written();
+    }
+    // Left-channel samples between two byte offsets of the file.
+    std::vector<int16_t> Samples(size_t from, size_t to) {
+        std::ifstream f(file_, std::ios::binary);
+        std::vector<char> b((std::istreambuf_iterator<char>(f)), {});
+        std::vector<int16_t> out;
+        to = std::min(to, b.size());
+        for (size_t o = from & ~size_t(3); o + 4 <= to; o += 4) out.push_back(int16_t(uint8_t(b[o]) | uint8_t(b[o + 1]) << 8));
+        return out;
+    }
+    static int Peak(const std::vector<int16_t>& s) {
+        int p = 0;
+        for (auto v : s) p = std::max(p, std::abs(int(v)));
+        return p;
+    }
+    // Frequency from rising zero crossings.
+    static double Frequency(const std::vector<int16_t>& s) {
+        int n = 0;
+        for (size_t i = 1; i < s.size(); ++i) n += s[i - 1] < 0 && s[i] >= 0;
+        return n / (double(s.size()) / AudioSystem::deviceFrequency());
+    }
+    std::string file_;
+    AudioSource* source = nullptr;
+};
+}  // namespace
+
+TEST_F(DiskAudioTest, OneShotIsHeardAtItsScaleAndTwoInOneFrameBothSound) {
+    size_t quiet = MixFor(0.1);
+    EXPECT_EQ(Peak(Samples(0, quiet)), 0) << "nothing played yet";
+
+    auto tone = Tone(0.3f, 441, 0.25f);
+    source->SetVolume(0.2f);
+    size_t start = Written();
+    source->PlayOneShot(tone, 1.0f);
+    size_t end = MixFor(0.5);
+    int single = Peak(Samples(start, end));
+    EXPECT_NEAR(single, 0.25 * 0.2 * 32767, 400) << "volume 0.2 of a quarter-scale tone";
+
+    start = Written();
+    source->PlayOneShot(tone, 3.0f);
+    end = MixFor(0.5);
+    EXPECT_NEAR(Peak(Samples(start, end)), 3 * single, 600) << "a scale of 3 is three times the output's volume";
+
+    // Two in the same frame: both mix, so the peak doubles.
+    start = Written();
+    source->PlayOneShot(tone, 1.0f);
+    source->PlayOneShot(tone, 1.0f);
+    EXPECT_EQ(source->PlayingOneShots().size(), 2u);
+    end = MixFor(0.5);
+    EXPECT_NEAR(Peak(Samples(start, end)), 2 * single, 600);
+    EXPECT_GE(AudioSystem::mixerChannels(), 16);
+}
+
+TEST_F(DiskAudioTest, ManyOneShotsAtOnceGetChannels) {
+    auto tone = Tone(0.5f, 441, 0.01f);
+    for (int i = 0; i < 40; ++i) source->PlayOneShot(tone, 1.0f);
+    EXPECT_EQ(source->PlayingOneShots().size(), 40u) << "more channels are allocated when all are busy";
+    source->Stop();
+    EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(DiskAudioTest, CurrentClipStreamsWithPitchAndStops) {
+    source->SetClip(Tone(2.0f, 441, 0.5f));
+    source->SetLoop(true);
+    source->Play();
+    size_t a = MixFor(0.05), b = MixFor(0.5);
+    auto normal = Samples(a, b);
+    EXPECT_NEAR(Peak(normal), 0.5 * 32767, 600);
+    EXPECT_NEAR(Frequency(normal), 441, 10);
+
+    source->SetPitch(2.0f);
+    a = MixFor(0.05);
+    b = MixFor(0.5);
+    EXPECT_NEAR(Frequency(Samples(a, b)), 882, 15) << "pitch 2 plays an octave up";
+
+    source->Stop();
+    a = MixFor(0.05);
+    b = MixFor(0.2);
+    EXPECT_EQ(Peak(Samples(a, b)), 0) << "stopped";
+    EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(DiskAudioTest, GeneratedSirenIsNotSilentWherePlayed) {
+    auto siren = AudioClip::Load("Siren");
+    ASSERT_TRUE(siren);
+    size_t start = Written();
+    source->PlayOneShot(siren, 0.5f);
+    size_t end = MixFor(1.0);
+    EXPECT_GT(Peak(Samples(start, end)), 3000);
+    EXPECT_EQ(Peak(Samples(0, start)), 0);
+}
