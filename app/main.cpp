@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Options.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Assets.h"
 #include "engine/core/CommandLine.h"
 #include "engine/core/Log.h"
@@ -46,10 +47,13 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<engine::Backend> backend = std::make_unique<engine::HeadlessBackend>();
+    // Without a device (or with --headless) the silent mixer keeps clips and lengths.
+    engine::AudioSystem::Open(opts->headless);
 
     auto& rt = engine::Runtime::Get();
     if (!rt.LoadSceneNow(opts->scene)) {
         engine::Log::Error("cannot start: the scene \"" + opts->scene + "\" did not load");
+        engine::AudioSystem::Close();
         return 1;
     }
     int frame = 0;
@@ -66,6 +70,7 @@ int main(int argc, char** argv) {
     }
     rt.SendApplicationQuit();
     rt.Reset();
+    engine::AudioSystem::Close();
     engine::Log::CloseFile();
     return rc;
 }
