@@ -38,7 +38,8 @@ NABBER_COMPONENT(CharacterMotor, "CharacterMotor") {
 namespace {
 // How far below the skin a move without a vertical part looks for ground.
 constexpr float kGroundProbe = 0.001f;
-}
+}  // namespace
+
 
 void CharacterMotor::Awake() { box_ = GetComponent<BoxCollider2D>(); }
 
@@ -65,7 +66,10 @@ Vec2 CharacterMotor::boundsMax() const {
 
 void CharacterMotor::AddHit(const RaycastHit2D& hit) {
     for (auto& h : hits_)
-        if (h.collider == hit.collider) return;
+        if (h.collider == hit.collider) {
+            if (hit.distance < h.distance) h = hit;  // keep its place, take the nearer point
+            return;
+        }
     hits_.push_back(hit);
 }
 
@@ -80,8 +84,8 @@ void CharacterMotor::Move(Vec2 delta) {
     }
     if (box_) {
         Rect box = box_->bounds();
-        if (delta.x != 0) MoveHorizontally(delta, box);
-        MoveVertically(delta, box);
+        if (delta.x != 0) CastRays(delta, box, true);
+        CastRays(delta, box, false);
     }
     if (delta.x != 0 || delta.y != 0) transform()->Translate(delta);
     collisionState.becameGroundedThisFrame = collisionState.below && !collisionState.wasGroundedLastFrame;
@@ -94,59 +98,65 @@ void CharacterMotor::Move(Vec2 delta) {
     Ref<CharacterMotor> self(this);
     for (const RaycastHit2D& h : hits)
         for (size_t i = 0; i < onControllerCollidedEvent.size() && self; ++i)
-            if (auto& fn = onControllerCollidedEvent[i]) fn(h);
+            if (auto fn = onControllerCollidedEvent[i]) fn(h);
 }
 
-void CharacterMotor::MoveHorizontally(Vec2& delta, const Rect& box) {
-    const bool right = delta.x > 0;
-    const float skin = std::min(skinWidth, std::min(box.w, box.h) * 0.25f);
-    float rayDistance = std::fabs(delta.x) + skin;
-    const Vec2 dir{right ? 1.0f : -1.0f, 0};
-    const float x = right ? box.x + box.w - skin : box.x + skin;
-    const float y0 = box.y + skin, y1 = box.y + box.h - skin;
-    PhysicsWorld::Filter f{platformMask & ~oneWayPlatformMask, false, transform()};
-    const int n = std::max(2, horizontalRays);
-    for (int i = 0; i < n; ++i) {
-        Vec2 origin{x, y0 + (y1 - y0) * static_cast<float>(i) / static_cast<float>(n - 1)};
-        RaycastHit2D hit = PhysicsWorld::Get().Raycast(origin, dir, rayDistance, f);
-        if (!hit) continue;
-        rayDistance = hit.distance;
-        delta.x = (hit.distance - skin) * dir.x;
-        if (right) collisionState.right = true;
-        else collisionState.left = true;
-        AddHit(hit);
-        if (rayDistance <= skin + 1e-5f) break;  // flush against it: nothing nearer matters
-    }
-}
+namespace {
+// Rays after the first hit reach a hair past it, so every surface the body
+// ends up touching is reported, not only the one the first ray met.
+constexpr float kReach = 1e-4f;
+}  // namespace
 
-void CharacterMotor::MoveVertically(Vec2& delta, const Rect& box) {
-    const bool probe = delta.y == 0;
-    const bool up = delta.y > 0;
+void CharacterMotor::CastRays(Vec2& delta, const Rect& box, bool horizontal) {
     const float skin = std::min(skinWidth, std::min(box.w, box.h) * 0.25f);
-    float rayDistance = probe ? skin + kGroundProbe : std::fabs(delta.y) + skin;
-    const Vec2 dir{0, up ? 1.0f : -1.0f};
-    const float y = up ? box.y + box.h - skin : box.y + skin;
-    const float x0 = box.x + skin + delta.x, x1 = box.x + box.w - skin + delta.x;
-    // One-way platforms hold only what comes down onto them. A ray that
-    // starts inside one (the body rising through it) does not see it.
+    const float move = horizontal ? delta.x : delta.y;
+    const bool probe = move == 0;  // only the vertical pass runs without a move
+    const float sign = (move > 0) ? 1.0f : -1.0f;
+    const Vec2 dir = horizontal ? Vec2{sign, 0} : Vec2{0, sign};
+    float limit = probe ? skin + kGroundProbe : std::fabs(move) + skin;
+
     unsigned mask = platformMask & ~oneWayPlatformMask;
-    if (!up && !ignoreOneWayPlatformsThisFrame) mask |= oneWayPlatformMask;
+    // One-way platforms hold only what comes down onto them; a ray that starts
+    // inside one (the body rising through it) does not see it.
+    if (!horizontal && sign < 0 && !ignoreOneWayPlatformsThisFrame) mask |= oneWayPlatformMask;
     PhysicsWorld::Filter f{mask, false, transform()};
-    const int n = std::max(2, verticalRays);
+
+    Vec2 from, to;
+    if (horizontal) {
+        float x = sign > 0 ? box.x + box.w - skin : box.x + skin;
+        from = {x, box.y + skin};
+        to = {x, box.y + box.h - skin};
+    } else {
+        float y = sign > 0 ? box.y + box.h - skin : box.y + skin;
+        from = {box.x + skin + delta.x, y};
+        to = {box.x + box.w - skin + delta.x, y};
+    }
+    const int n = std::max(2, horizontal ? horizontalRays : verticalRays);
+    const size_t firstHit = hits_.size();
+    bool hitAny = false;
     for (int i = 0; i < n; ++i) {
-        Vec2 origin{x0 + (x1 - x0) * static_cast<float>(i) / static_cast<float>(n - 1), y};
-        RaycastHit2D hit = PhysicsWorld::Get().Raycast(origin, dir, rayDistance, f);
+        float t = static_cast<float>(i) / static_cast<float>(n - 1);
+        Vec2 origin = from + (to - from) * t;
+        RaycastHit2D hit = PhysicsWorld::Get().Raycast(origin, dir, limit + (hitAny ? kReach : 0), f);
         if (!hit) continue;
-        rayDistance = hit.distance;
-        if (probe) {
-            collisionState.below = true;
-            continue;
-        }
-        delta.y = (hit.distance - skin) * dir.y;
-        if (up) collisionState.above = true;
-        else collisionState.below = true;
+        hitAny = true;
+        if (hit.distance < limit) limit = hit.distance;
         AddHit(hit);
-        if (rayDistance <= skin + 1e-5f) break;
+    }
+    if (!hitAny) return;
+    // Drop hits the body stopped short of.
+    hits_.erase(std::remove_if(hits_.begin() + static_cast<std::ptrdiff_t>(firstHit), hits_.end(),
+                               [&](const RaycastHit2D& h) { return h.distance > limit + 2 * kReach; }),
+                hits_.end());
+    if (horizontal) {
+        delta.x = (limit - skin) * sign;
+        (sign > 0 ? collisionState.right : collisionState.left) = true;
+    } else if (probe) {
+        collisionState.below = true;
+        hits_.resize(firstHit);  // standing still is not a new contact
+    } else {
+        delta.y = (limit - skin) * sign;
+        (sign > 0 ? collisionState.above : collisionState.below) = true;
     }
 }
 

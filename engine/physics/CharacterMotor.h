@@ -84,8 +84,7 @@ public:
     void Awake() override;
 
 private:
-    void MoveHorizontally(Vec2& delta, const Rect& box);
-    void MoveVertically(Vec2& delta, const Rect& box);
+    void CastRays(Vec2& delta, const Rect& box, bool horizontal);
     void AddHit(const RaycastHit2D& hit);
 
     BoxCollider2D* box_ = nullptr;
