@@ -189,17 +189,20 @@ void Canvas::ProcessPointers() {
         }
         auto it = ev.presses.find(p.id);
         if (it == ev.presses.end()) continue;
-        Selectable* s = it->second.get();
-        if (!s) {
+        Ref<Selectable> held = it->second;
+        if (!held) {
             ev.presses.erase(it);
             continue;
         }
         if (p.releasedThisFrame) {
-            bool inside = ControlUnder(RaycastAll(p.position)) == s;
-            ev.presses.erase(it);
-            s->OnPointerUp(p.position, inside);
+            // The last move before the release still counts (a slider ends where the finger left it).
+            if (!p.pressedThisFrame) held->OnPointerDrag(p.position);
+            ev.presses.erase(p.id);
+            if (!held) continue;
+            bool inside = ControlUnder(RaycastAll(p.position)) == held.get();
+            held->OnPointerUp(p.position, inside);
         } else if (p.down) {
-            s->OnPointerDrag(p.position);
+            held->OnPointerDrag(p.position);
         }
     }
     // Pointers that vanished without a release (input reset) let go too.
