@@ -282,9 +282,10 @@ TEST_F(ControlsTest, TouchButtonsHoldTheVirtualGamepadWhileTheMouseOrAnyFingerPr
     EXPECT_TRUE(Input::WasPressed(GamepadButton::LeftShoulder));
     EXPECT_NE(leftImage->tint, Color::White());
     // A hidden group of controls holds nothing (the level shows one layout of three).
-    GameObject::Find("Canvas/Controls")->SetActive(false);
+    GameObject* group = GameObject::Find("Canvas/Controls");
+    group->SetActive(false);
     EXPECT_EQ(Pad(), (Held{false, false, false}));
-    GameObject::Find("Canvas/Controls")->SetActive(true);
+    group->SetActive(true);
     EXPECT_EQ(Pad(), (Held{true, false, false}));
 }
 
