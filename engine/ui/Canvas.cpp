@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Window.h"
 
 namespace engine {
 namespace {
@@ -181,7 +182,11 @@ void Canvas::ProcessPointers() {
     ev.lastInputFrame = Input::frame();
     for (const Pointer& p : Input::Pointers()) {
         if (p.pressedThisFrame) {
-            Selectable* s = ControlUnder(RaycastAll(p.position));
+            Graphic* hit = RaycastAll(p.position);
+            if (hit)
+                if (UIWindow* w = hit->gameObject()->GetComponentInParent<UIWindow>(); w && w->bringToFrontOnPress && w->isActiveAndEnabled())
+                    w->BringToFront();
+            Selectable* s = ControlUnder(hit);
             if (s && s->IsInteractable()) {
                 ev.presses[p.id] = s;
                 s->OnPointerDown(p.position);

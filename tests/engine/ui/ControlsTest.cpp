@@ -298,3 +298,31 @@ TEST_F(ControlsTest, TouchButtonsKeepTheirPlaceOnAnotherScreen) {
     Input::HandleEvent(FingerEvent(SDL_FINGERMOTION, 1, 720 / 1600.0f, 1040 / 1200.0f));  // where Jump was at 800x600
     EXPECT_EQ(Pad(), (Held{false, false, false}));
 }
+
+TEST_F(ControlsTest, WindowsOpenAndCloseFromDataAndComeToTheFrontWhenPressed) {
+    LoadScene("Windows", R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [800, 600]}], "children": [
+        {"name": "Settings", "components": [{"type": "UIRect", "anchoredPosition": [-100, 0], "sizeDelta": [300, 300]},
+                                            {"type": "Image"}, {"type": "UIWindow"}],
+         "children": [{"name": "OpenHelp", "components": [
+           {"type": "UIRect", "anchoredPosition": [-100, 0], "sizeDelta": [60, 30]}, {"type": "Image"},
+           {"type": "Button", "onClick": [{"target": "Canvas/Help", "component": "UIWindow", "action": "Show"}]}]}]},
+        {"name": "Help", "active": false, "components": [{"type": "UIRect", "anchoredPosition": [100, 0], "sizeDelta": [300, 300]},
+                                                         {"type": "Image"}, {"type": "UIWindow"}],
+         "children": [{"name": "Close", "components": [
+           {"type": "UIRect", "anchoredPosition": [100, 0], "sizeDelta": [60, 30]}, {"type": "Image"},
+           {"type": "Button", "onClick": [{"target": "Canvas/Help", "component": "UIWindow", "action": "Hide"}]}]}]}]}
+    ]})");
+    GameObject* settings = GameObject::Find("Canvas/Settings");
+    Transform* help = settings->transform()->parent()->Find("Help");
+    ASSERT_TRUE(settings && help);
+    // Settings spans x 150..450 and Help 350..650; OpenHelp sits at x 170..230, Close at 570..630.
+    Click({200, 300});
+    EXPECT_TRUE(help->gameObject()->activeSelf());
+    EXPECT_EQ(help->GetSiblingIndex(), 1);
+    Click({300, 300});  // on Settings, where Help does not reach: Settings comes forward
+    EXPECT_EQ(settings->transform()->GetSiblingIndex(), 1);
+    EXPECT_EQ(Canvas::RaycastAll({400, 300})->gameObject(), settings);
+    Click({600, 300});
+    EXPECT_FALSE(help->gameObject()->activeSelf());
+}
