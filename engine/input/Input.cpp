@@ -40,6 +40,7 @@ struct State {
     int frame = 0;
     bool focused = true;
     bool minimized = false;
+    bool controllerInitTried = false;
 };
 
 State& S() {
@@ -242,6 +243,12 @@ void WindowEvent(const SDL_WindowEvent& w) {
 
 void Input::NewFrame() {
     State& s = S();
+    // With a window, controllers should hot-plug whether or not the backend asked for them.
+    if (!s.controllerInitTried && SDL_WasInit(SDL_INIT_VIDEO)) {
+        s.controllerInitTried = true;
+        if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            Log::Warning(std::string("Input: no game controller support: ") + SDL_GetError());
+    }
     for (int b = 0; b < kButtons; ++b) s.heldAtStart[b] = HeldNow(static_cast<GamepadButton>(b));
     s.down.fill(false);
     s.up.fill(false);

@@ -129,7 +129,7 @@ Graphic* Canvas::Raycast(Vec2 screen) const {
     auto all = GraphicsInOrder();
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         Graphic* g = *it;
-        if (g->raycastTarget && g->color.a * g->tint.a > 0 && g->ScreenRect().Contains(screen)) return g;
+        if (g->raycastTarget && g->ScreenRect().Contains(screen)) return g;  // even when transparent: invisible blockers are common
     }
     return nullptr;
 }
