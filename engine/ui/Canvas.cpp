@@ -30,15 +30,34 @@ Vec2 FallbackScreen() {
     return (s.x > 0 && s.y > 0) ? s : Vec2{800, 600};
 }
 
-void Collect(const GameObject* go, const GameObject* root, std::vector<Graphic*>& out) {
+struct Placed {
+    Graphic* graphic;
+    Rect rect;  // canvas units
+};
+
+// Graphics in drawing order with their rectangles, laid out on the way down
+// so each object's rectangle is worked out once.
+void Collect(const GameObject* go, const GameObject* root, const Rect& outer, std::vector<Placed>& out) {
     if (go != root && go->GetComponent<Canvas>()) return;  // a nested canvas draws itself
+    Rect r = outer;
+    if (go != root)
+        if (const UIRect* ui = go->GetComponent<UIRect>()) r = ui->Layout(outer);
     for (Graphic* g : go->GetComponents<Graphic>())
-        if (g->enabled()) out.push_back(g);
+        if (g->enabled()) out.push_back({g, r});
     const Transform* t = go->transform();
     for (int i = 0; i < t->childCount(); ++i) {
         const GameObject* child = t->GetChild(i)->gameObject();
-        if (child->activeSelf()) Collect(child, root, out);
+        if (child->activeSelf()) Collect(child, root, r, out);
     }
+}
+
+std::vector<Placed> Placements(const Canvas& c) {
+    std::vector<Placed> out;
+    if (c.gameObject()->activeInHierarchy()) {
+        Vec2 s = c.size();
+        Collect(c.gameObject(), c.gameObject(), {0, 0, s.x, s.y}, out);
+    }
+    return out;
 }
 
 Selectable* ControlUnder(Graphic* g) {
@@ -121,23 +140,22 @@ Vec2 Canvas::ScreenToCanvas(Vec2 p) const {
 
 std::vector<Graphic*> Canvas::GraphicsInOrder() const {
     std::vector<Graphic*> out;
-    if (gameObject()->activeInHierarchy()) Collect(gameObject(), gameObject(), out);
+    for (const Placed& p : Placements(*this)) out.push_back(p.graphic);
     return out;
 }
 
 Graphic* Canvas::Raycast(Vec2 screen) const {
-    auto all = GraphicsInOrder();
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        Graphic* g = *it;
-        if (g->raycastTarget && g->ScreenRect().Contains(screen)) return g;  // even when transparent: invisible blockers are common
-    }
+    auto all = Placements(*this);
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        // Transparent graphics catch pointers too: invisible blockers are common.
+        if (it->graphic->raycastTarget && ToScreen(it->rect).Contains(screen)) return it->graphic;
     return nullptr;
 }
 
 void Canvas::DrawScreen(RenderDevice& device) {
     Input::SetScreenSize(device.width(), device.height());
     float k = scaleFactor();
-    for (Graphic* g : GraphicsInOrder()) g->Draw(device, ToScreen(LayoutCanvasRect(g->gameObject())), k);
+    for (const Placed& p : Placements(*this)) p.graphic->Draw(device, ToScreen(p.rect), k);
 }
 
 void Canvas::OnEnable() {
