@@ -55,9 +55,9 @@ std::string Grouped(uint64_t magnitude, bool negative) {
 
 std::string Float(float value) { return General(static_cast<double>(value), 7); }
 std::string Double(double value) { return General(value, 15); }
-std::string Int(int64_t value) { return std::to_string(value); }
+std::string IntText(int64_t value) { return std::to_string(value); }
 
-std::string N0(int64_t value) {
+std::string N0Integer(int64_t value) {
     uint64_t mag = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     return Grouped(mag, value < 0);
 }

@@ -37,4 +37,7 @@ public:
     static GameData& EnsureGameData();
     // Drops the shared state (tests; a restart of the run).
     static void ResetStatics();
+
+private:
+    static inline engine::Ref<GameManager> instance_;
 };

@@ -30,6 +30,9 @@ TEST(FormatTest, N0GroupsByTheLocaleSeparator) {
     EXPECT_EQ(F::N0(2.5), "3");    // half away from zero
     EXPECT_EQ(F::N0(-2.5), "-3");
     EXPECT_EQ(F::N0(-0.4), "0");
+    EXPECT_EQ(F::N0(12345), "12,345");  // a plain int
+    EXPECT_EQ(F::N0(1234.5f), "1,235");
+    EXPECT_EQ(F::Int(-42), "-42");
     F::SetGroupSeparator(".");
     EXPECT_EQ(F::N0(int64_t{1234567}), "1.234.567");
     F::SetGroupSeparator("");
