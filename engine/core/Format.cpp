@@ -140,8 +140,11 @@ std::string Compose(std::string_view pattern, std::initializer_list<std::string>
         bool zeros = !spec.empty() && spec.find_first_not_of('0') == std::string_view::npos;
         char* end = nullptr;
         long long num = arg.empty() ? 0 : std::strtoll(arg.c_str(), &end, 10);
-        if (zeros && end && *end == '\0')
+        bool whole = end && *end == '\0';
+        if (zeros && whole)
             out += Padded(num, static_cast<int>(spec.size()));
+        else if (spec == "N0" && whole)
+            out += N0Integer(num);
         else
             out += arg;
         i = close;

@@ -38,7 +38,7 @@ std::string DateTimeText(DateTime value);
 std::string TimeSpanText(TimeSpan value);
 
 // Composite format with positional placeholders: "{0}-{1}", "{1:000}" pads
-// a numeric argument to three digits; "{{" and "}}" are literal braces. A
+// a numeric argument to three digits, "{0:N0}" groups it; "{{" and "}}" are literal braces. A
 // placeholder without argument is kept as written.
 std::string Compose(std::string_view pattern, std::initializer_list<std::string> args);
 

@@ -55,6 +55,9 @@ TEST(FormatTest, BoolsPaddingAndComposite) {
     EXPECT_EQ(F::Compose("/settings.{0}.dat", {"1.0.7"}), "/settings.1.0.7.dat");
     EXPECT_EQ(F::Compose("{{literal}} {2}", {"a"}), "{literal} {2}");
     EXPECT_EQ(F::Padded(-7, 3), "-007");
+    F::SetGroupSeparator(",");
+    EXPECT_EQ(F::Compose("{0:N0} coins", {"12345"}), "12,345 coins");
+    F::SetGroupSeparator("");
 }
 
 TEST(FormatTest, DatesAndTimeSpans) {
