@@ -283,9 +283,12 @@ TEST_F(AudioManagersTest, TheRealBootstrapSceneWiresBothManagersToTheirOutputs) 
     EXPECT_NE(fx, mus);
     EXPECT_TRUE(mus->loop());
     EXPECT_NEAR(GameManager::soundManager->GetAudioClipLength(AudioType::Siren), 3.0f, 0.05f);
-    Frames(1);  // on to the main menu; the bootstrap object stays
-    GameManager::musicManager->PlayMusicClip(MusicType::MainMenu);
+    EXPECT_FALSE(mus->isPlaying());
+    Frames(3);  // on to the main menu, which asks for its track; the bootstrap object stays
+    ASSERT_TRUE(GameManager::musicManager);
     EXPECT_TRUE(mus->isPlaying());
+    ASSERT_TRUE(mus->clip());
+    EXPECT_EQ(mus->clip()->name(), "MainMenuMusic");
 }
 
 // The same managers on the real mixer (SDL's disk driver writes the mix to a file).
