@@ -6,9 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <vector>
 
+#include "support/DiskMix.h"
 #include "support/EngineFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -30,53 +31,27 @@ class DiskAudioTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        file_ = (fs::path(dataDir()) / "mix.raw").string();
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
-        setenv("SDL_DISKAUDIODELAY", "0", 1);
+        mix_ = std::make_unique<testsupport::DiskMix>(dataDir());
         ASSERT_TRUE(AudioSystem::Open(false)) << "the disk driver opens";
         ASSERT_FALSE(AudioSystem::silent());
         source = engine::NewObject("Speaker")->AddComponent<AudioSource>();
     }
     void TearDown() override {
         AudioSystem::Close();
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        mix_.reset();
         EngineTest::TearDown();
     }
-    // Bytes of mixed output so far.
-    size_t Written() {
-        std::error_code ec;
-        auto n = fs::file_size(file_, ec);
-        return ec ? 0 : static_cast<size_t>(n);
-    }
-    // Waits (without a deadline that could fail a slow machine) until the
-    // device has mixed this many more seconds.
-    size_t MixFor(double seconds) {
-        size_t target = Written() + static_cast<size_t>(seconds * AudioSystem::deviceFrequency()) * 4;
-        for (int i = 0; i < 60000 && Written() < target; ++i) SDL_Delay(1);
-        return Written();
-    }
-    // Left-channel samples between two byte offsets of the file.
-    std::vector<int16_t> Samples(size_t from, size_t to) {
-        std::ifstream f(file_, std::ios::binary);
-        std::vector<char> b((std::istreambuf_iterator<char>(f)), {});
-        std::vector<int16_t> out;
-        to = std::min(to, b.size());
-        for (size_t o = from & ~size_t(3); o + 4 <= to; o += 4) out.push_back(int16_t(uint8_t(b[o]) | uint8_t(b[o + 1]) << 8));
-        return out;
-    }
-    static int Peak(const std::vector<int16_t>& s) {
-        int p = 0;
-        for (auto v : s) p = std::max(p, std::abs(int(v)));
-        return p;
-    }
+    size_t Written() { return mix_->Written(); }
+    size_t MixFor(double seconds) { return mix_->MixFor(seconds); }
+    std::vector<int16_t> Samples(size_t from, size_t to) { return mix_->Left(from, to); }
+    static int Peak(const std::vector<int16_t>& s) { return testsupport::DiskMix::Peak(s); }
     // Frequency from rising zero crossings.
     static double Frequency(const std::vector<int16_t>& s) {
         int n = 0;
         for (size_t i = 1; i < s.size(); ++i) n += s[i - 1] < 0 && s[i] >= 0;
         return n / (double(s.size()) / AudioSystem::deviceFrequency());
     }
-    std::string file_;
+    std::unique_ptr<testsupport::DiskMix> mix_;
     AudioSource* source = nullptr;
 };
 }  // namespace

@@ -18,6 +18,7 @@
 #include "foundation/MessageBus.h"
 #include "progress/SettingsInfo.h"
 #include "services/Connectivity.h"
+#include "support/DiskMix.h"
 #include "support/EngineFixture.h"
 
 namespace fs = std::filesystem;
@@ -296,55 +297,33 @@ class AudioManagersOnDiskTest : public AudioManagersTest {
 protected:
     void SetUp() override {
         AudioManagersTest::SetUp();
-        file_ = dataDir() + "/mix.raw";
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
-        setenv("SDL_DISKAUDIODELAY", "0", 1);
+        mix = std::make_unique<testsupport::DiskMix>(dataDir());
         ASSERT_TRUE(engine::AudioSystem::Open(false));
     }
     void TearDown() override {
         engine::Runtime::Get().Reset();
         engine::AudioSystem::Close();
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        mix.reset();
         AudioManagersTest::TearDown();
     }
-    size_t Written() {
-        std::error_code ec;
-        auto n = fs::file_size(file_, ec);
-        return ec ? 0 : static_cast<size_t>(n);
-    }
-    size_t MixFor(double seconds) {
-        size_t target = Written() + static_cast<size_t>(seconds * engine::AudioSystem::deviceFrequency()) * 4;
-        for (int i = 0; i < 60000 && Written() < target; ++i) SDL_Delay(1);
-        return Written();
-    }
-    int Peak(size_t from, size_t to) {
-        std::ifstream f(file_, std::ios::binary);
-        std::vector<char> b((std::istreambuf_iterator<char>(f)), {});
-        int p = 0;
-        to = std::min(to, b.size());
-        for (size_t o = from & ~size_t(1); o + 2 <= to; o += 2)
-            p = std::max(p, std::abs(int(int16_t(uint8_t(b[o]) | uint8_t(b[o + 1]) << 8))));
-        return p;
-    }
-    std::string file_;
+    std::unique_ptr<testsupport::DiskMix> mix;
 };
 
 TEST_F(AudioManagersOnDiskTest, MusicOffIsSilentAndAnEffectIsHeardWherePlayed) {
     settings->playMusic = false;
     Boot();
     music->PlayMusicClip(MusicType::Level);
-    size_t a = Written(), b = MixFor(0.3);
-    EXPECT_EQ(Peak(0, b), 0) << "music off: the output stays silent";
+    size_t b = mix->MixFor(0.3);
+    EXPECT_EQ(mix->Peak(0, b), 0) << "music off: the output stays silent";
 
     sound->PlayAudioClip(AudioType::Potion);
-    a = Written();
-    b = MixFor(0.4);
-    EXPECT_GT(Peak(a, b), 2000) << "the potion's bubbles are in the mix";
+    size_t a = mix->Written();
+    b = mix->MixFor(0.4);
+    EXPECT_GT(mix->Peak(a, b), 2000) << "the potion's bubbles are in the mix";
 
     settings->playMusic = true;
     music->PlayMusicClip(MusicType::Level);
-    a = Written();
-    b = MixFor(0.5);
-    EXPECT_GT(Peak(a, b), 2000) << "the level music is in the mix";
+    a = mix->Written();
+    b = mix->MixFor(0.5);
+    EXPECT_GT(mix->Peak(a, b), 2000) << "the level music is in the mix";
 }
