@@ -215,6 +215,20 @@ double Envelope(const Voice& v, double t) {
     return level;
 }
 
+// Polynomial correction of a jump of 2 at phase 0, for a phase step dt.
+double Blep(double t, double dt) {
+    if (dt <= 0) return 0;
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1;
+    }
+    if (t > 1 - dt) {
+        t = (t - 1) / dt;
+        return t * t + t + t + 1;
+    }
+    return 0;
+}
+
 // Renders one voice (one copy) into out at its start, pitch times mult.
 void Render(const Voice& v, double startSec, double mult, double gain, Rng& rng, std::vector<double>& out) {
     size_t first = static_cast<size_t>(startSec * kRate);
@@ -240,8 +254,14 @@ void Render(const Voice& v, double startSec, double mult, double gain, Rng& rng,
             double s = 0;
             switch (v.wave) {
                 case Wave::Sine: s = std::sin(2 * kPi * phase); break;
-                case Wave::Square: s = phase < v.duty ? 1 : -1; break;
-                case Wave::Saw: s = 2 * phase - 1; break;
+                // Band-limited edges: a naive square or saw folds its high
+                // harmonics back below the pitch, which whistles on sweeps.
+                case Wave::Square: {
+                    double dt = std::min(0.5, f / kRate);
+                    s = (phase < v.duty ? 1 : -1) + Blep(phase, dt) - Blep(std::fmod(phase - v.duty + 1, 1.0), dt);
+                    break;
+                }
+                case Wave::Saw: s = 2 * phase - 1 - Blep(phase, std::min(0.5, f / kRate)); break;
                 case Wave::Triangle: s = phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase; break;
                 case Wave::Noise:
                     if (phase < prev) hold = rng.Signed();  // a new value each cycle: pitched noise

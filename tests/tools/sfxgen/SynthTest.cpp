@@ -27,6 +27,17 @@ double Frequency(const std::vector<double>& s, double from, double to) {
     return n / (static_cast<double>(b - a) / sfxgen::kRate);
 }
 
+// Amplitude of one frequency over the whole clip (Goertzel).
+double Level(const std::vector<double>& s, double hz) {
+    double w = 2 * M_PI * hz / sfxgen::kRate, c = 2 * std::cos(w), a = 0, b = 0;
+    for (double x : s) {
+        double y = x + c * a - b;
+        b = a;
+        a = y;
+    }
+    return std::sqrt(a * a + b * b - c * a * b) / (s.size() / 2.0);
+}
+
 double Peak(const std::vector<double>& s, double from, double to) {
     size_t a = static_cast<size_t>(from * sfxgen::kRate), b = std::min(s.size(), size_t(to * sfxgen::kRate));
     double p = 0;
@@ -83,6 +94,15 @@ TEST(SynthTest, NotesSweepsAndTimingAreWhereTheFileSaysThem) {
     // The loudest sample is the file's peak.
     auto quiet = Make(R"({"peak": 0.3, "voices": [{"wave": "saw", "duration": 0.3}]})");
     EXPECT_NEAR(Peak(quiet, 0, 1), 0.3, 1e-9);
+}
+
+TEST(SynthTest, SquareAndSawDoNotFoldHighHarmonicsBelowTheirPitch) {
+    // At 2500 Hz the 9th harmonic (22500 Hz) would fold back to 450 Hz.
+    for (const char* wave : {"square", "saw"}) {
+        auto s = Make(("{\"voices\": [{\"wave\": \"" + std::string(wave) + "\", \"freq\": 2500, \"duration\": 0.5}]}").c_str());
+        double fundamental = Level(s, 2500), folded = Level(s, 450);
+        EXPECT_LT(folded, fundamental * 0.02) << wave;
+    }
 }
 
 TEST(SynthTest, TracksLoopSeamlesslyAndTheSameFileGivesTheSameClip) {
