@@ -186,6 +186,7 @@ FloorDesign ParseFloorFile(const std::string& text, const std::string& file) {
     }
     std::vector<std::pair<int, std::string>> spawnLines, guardLines, hazardLines;
     bool haveDesign = false, haveMap = false;
+    int firstRowLine = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         r.line = static_cast<int>(i) + 1;
         r.field.clear();
@@ -242,6 +243,7 @@ FloorDesign ParseFloorFile(const std::string& text, const std::string& file) {
                 return a == std::string::npos ? std::string() : s.substr(a);
             };
             if (rowAt(i + 1) != frame) r.Fail("the map starts with the frame line " + frame);
+            firstRowLine = static_cast<int>(i) + 3;
             for (int row = 0; row < kFloorRows; ++row) {
                 std::string s = rowAt(i + 2 + static_cast<size_t>(row));
                 while (s.size() < kFloorColumns + 2 && !s.empty() && s.size() >= 1) {
@@ -268,7 +270,7 @@ FloorDesign ParseFloorFile(const std::string& text, const std::string& file) {
     // The map's markers, row by row.
     size_t nextSpawn = 0, nextGuard = 0, nextHazard = 0;
     for (int row = 0; row < kFloorRows; ++row) {
-        r.line = 0;
+        r.line = firstRowLine + row;
         for (int col = 0; col < kFloorColumns; ++col) {
             char& c = d.map[static_cast<size_t>(row)][static_cast<size_t>(col)];
             if (IsTile(c)) continue;
