@@ -373,11 +373,18 @@ engine::Data Vec(float x, float y) {
     v.push_back(y);
     return v;
 }
+// Layers by their fixed numbers (the names come with the collision module's
+// settings, which a floor must not depend on to load).
+int LayerNumber(const std::string& name) {
+    static const std::map<std::string, int> layers = {{"Ground", 8}, {"OneWayPlatform", 9}, {"Ladder", 12},
+                                                      {"Enemy", 13}, {"PickUp", 14},         {"Trigger", 15}};
+    return layers.at(name);
+}
 engine::Data Obj(const std::string& name, float x, float y, const char* layer) {
     engine::Data o = engine::Data::Object();
     o.set("name", name);
     o.set("position", Vec(x, y));
-    if (layer) o.set("layer", layer);
+    if (layer) o.set("layer", LayerNumber(layer));
     o.set("components", engine::Data::Array());
     return o;
 }
@@ -557,7 +564,7 @@ engine::Data FloorObjectData(const FloorDesign& d) {
         AddPush(kids, std::move(o));
     }
     for (auto& a : d.actors) {
-        std::string type = FirstRegistered({a.className.c_str(), "abaseEntity"});
+        std::string type = FirstRegistered({a.className.c_str(), "EnemyPlace"});
         engine::Data o = Obj(a.guard ? "Guard" : "Hazard", CellX(a.col), CellY(a.row) - 0.0f, "Enemy");
         if (!type.empty()) {
             engine::Data e = Comp(type);
