@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Storage.h"
 #include "foundation/GameData.h"
@@ -55,6 +56,24 @@ void BM_GenerateBuilding(benchmark::State& state) {
     GameManager::ResetStatics();
 }
 BENCHMARK(BM_GenerateBuilding)->Arg(1)->Arg(91)->Unit(benchmark::kMillisecond);
+
+// One floor template built 500 times: the bulk of a building's cost.
+void BM_InstantiateFloor(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    engine::Runtime::Get().Reset();
+    Setup(91);
+    auto t = engine::Resources::Load("Floors/FloorType-14");
+    for (auto _ : state) {
+        engine::GameObject* parent = engine::NewObject("Parent");
+        for (int i = 0; i < 500; ++i) engine::Resources::Instantiate(*t, parent->transform());
+        state.PauseTiming();
+        engine::DestroyImmediate(parent);
+        state.ResumeTiming();
+    }
+    engine::Runtime::Get().Reset();
+    GameManager::ResetStatics();
+}
+BENCHMARK(BM_InstantiateFloor)->Unit(benchmark::kMillisecond);
 
 void BM_PlanBuilding(benchmark::State& state) {
     engine::Log::SetConsole(false);

@@ -450,7 +450,7 @@ engine::Data FloorObjectData(const FloorDesign& d) {
         AddSprite(wall, "tiles/wall", 1, kFloorHeight, true, 0);
         AddPush(tiles, std::move(wall));
     }
-    {
+    if (Registered("SpriteRenderer")) {
         engine::Data back = Obj("Background", 0, 2.0f, nullptr);
         AddSprite(back, "tiles/background", kFloorColumns, kFloorHeight, true, -10);
         AddPush(tiles, std::move(back));
@@ -575,7 +575,7 @@ engine::Data FloorObjectData(const FloorDesign& d) {
             AddComponent(o, std::move(e));
         }
         AddBox(o, 0.8f, a.guard ? 1.6f : 0.9f, true);
-        if (a.guard) {
+        if (a.guard && Registered("WaypointManager")) {
             // The route's ends, as markers beside the guard for the route driver.
             engine::Data route = Obj("Route", 0, 0, nullptr);
             engine::Data pts = engine::Data::Array();
