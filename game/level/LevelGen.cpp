@@ -1,7 +1,6 @@
 #include "level/LevelGen.h"
 
 #include <algorithm>
-#include <map>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -29,35 +28,6 @@ engine::GameObject* Create(const std::string& path, engine::Transform* parent, e
     }
     go->transform()->SetLocalPosition(local);
     return go;
-}
-
-// The choice values of a design, read once from a built copy of its
-// template. Asking them first spares building (and at once destroying) every
-// rejected candidate; the building is the same.
-struct DesignHeader {
-    bool ok = false;
-    int32_t floorID = 0, floorUpperMask = 0, minLevel = 0, maxLevel = 0, attributes = 0;
-};
-const DesignHeader& HeaderOf(const std::string& path) {
-    // Keyed by path; the entry keeps its template alive, so a reloaded
-    // template (another address) is read again.
-    static std::map<std::string, std::pair<std::shared_ptr<const engine::Template>, DesignHeader>> cache;
-    auto tpl = engine::Resources::Load(path);
-    if (auto it = cache.find(path); it != cache.end() && it->second.first == tpl) return it->second.second;
-    DesignHeader h;
-    if (tpl) {
-        if (engine::GameObject* probe = engine::Resources::Instantiate(*tpl)) {
-            if (auto* fm = probe->GetComponent<FloorManager>()) {
-                h = {true, static_cast<int32_t>(fm->floorID), static_cast<int32_t>(fm->floorUpperMask), fm->minLevel,
-                     fm->maxLevel, static_cast<int32_t>(fm->baseAttributes)};
-            } else {
-                engine::Log::Error("LevelGen: the floor template " + path + " has no FloorManager on its root");
-            }
-            engine::Runtime::Get().DestroyImmediate(probe);
-        }
-    }
-    cache[path] = {tpl, h};
-    return cache[path].second;
 }
 
 }  // namespace
@@ -98,18 +68,25 @@ void LevelGen::GenerateFloors(LevelParameters& levelParameters) {
                 --budget;  // spent on the draw, accepted or not
                 ++count22;
             }
+            // The candidate is built whole and tested on its own FloorManager.
             const std::string path = "Floors/FloorType-" + std::to_string(t);
-            const DesignHeader& h = HeaderOf(path);
-            bool accept = h.ok && gd.levelNumber >= h.minLevel && gd.levelNumber <= h.maxLevel &&
-                          (upperID & h.floorUpperMask) != 0 && (h.attributes & (info.litLevel ? 1 : 2)) != 0;
-            if (!accept) continue;  // a rejected candidate takes no part in the building
-            engine::GameObject* candidate =
-                Create(path, floors->transform(), {0, -5.0f * static_cast<float>(position)});
-            FloorManager* fm = candidate ? candidate->GetComponent<FloorManager>() : nullptr;
-            if (!fm) {
-                if (candidate) rt.DestroyImmediate(candidate);
+            engine::GameObject* candidate = engine::Resources::Instantiate(path);
+            if (!candidate) {
+                engine::Log::Error("LevelGen: the floor template " + path + " did not load");
                 continue;
             }
+            FloorManager* fm = candidate->GetComponent<FloorManager>();
+            bool accept = fm && gd.levelNumber >= fm->minLevel && gd.levelNumber <= fm->maxLevel &&
+                          (upperID & static_cast<int32_t>(fm->floorUpperMask)) != 0 &&
+                          (static_cast<int32_t>(fm->baseAttributes) & (info.litLevel ? 1 : 2)) != 0;
+            if (!accept) {
+                if (!fm) engine::Log::Error("LevelGen: the floor template " + path + " has no FloorManager on its root");
+                // Gone before anything searches the scene: not counted, no stars.
+                rt.DestroyImmediate(candidate);
+                continue;
+            }
+            candidate->transform()->SetParent(floors->transform(), false);
+            candidate->transform()->SetLocalPosition({0, -5.0f * static_cast<float>(position)});
             fm->GenerateFloor(position, levelParameters);
             fm->SetupElevatorFloorNumber(info.totalFloors() - position);
             ++position;
