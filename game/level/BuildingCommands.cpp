@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "level/BuildingPlan.h"
+#include "level/BuildingScene.h"
 #include "level/FloorChecks.h"
 
 namespace level {
@@ -29,9 +30,7 @@ int DumpBuilding() {
     }
     level = static_cast<float>(engine::CommandLine::IntValue("--level", 1));
     LevelSetup s = LevelSetup::For(static_cast<int>(level), d, tutorial);
-    // A bound far above what the designs need, so a broken design reports
-    // instead of hanging.
-    BuildingPlan p = PlanBuilding(s, 1000L * s.totalFloors);
+    BuildingPlan p = GenerateBuilding(s);
     if (!p.ok) {
         std::fprintf(stderr, "nabber: the building of level %d does not generate: %s\n", s.levelNumber, p.error.c_str());
         return 1;
