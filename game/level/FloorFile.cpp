@@ -593,16 +593,23 @@ engine::Data FloorObjectData(const FloorDesign& d) {
     }
     auto place = [&](const char* n, bool has, int col, int row, const char* comp) {
         if (!has) return;
-        engine::Data o = Obj(n, CellX(col), CellY(row), comp ? "Trigger" : nullptr);
-        if (comp && Registered(comp)) {
+        // A trigger place fills its column of the room (y 0..4).
+        engine::Data o = Obj(n, CellX(col), comp ? 2.0f : CellY(row), comp ? "Trigger" : nullptr);
+        if (comp) {
+            // The area stands even before its component exists in the game.
             AddBox(o, 1, 4, true);
-            AddComponent(o, Comp(comp));
+            if (Registered(comp)) AddComponent(o, Comp(comp));
         }
         AddPush(kids, std::move(o));
     };
     place("HeroStart", d.hasStart, d.startCol, kFloorRows - 2, nullptr);
     place("LootPlace", d.hasLoot, d.lootCol, kFloorRows - 2, nullptr);
     place("FinishTrigger", d.hasFinish, d.finishCol, kFloorRows - 2, "LevelFinish");
+    if (d.design == "Ceiling") {
+        // The flying platforms wait above the roof, the building's width, and
+        // sink through it once the loot is taken.
+        AddPush(kids, Obj("FlyingPlatformPlace", 0, 5.0f, nullptr));
+    }
     root.set("children", std::move(kids));
     return root;
 }

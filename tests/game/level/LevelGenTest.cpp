@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "FloorFixture.h"
+#include "engine/core/Layers.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/WorldText.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "foundation/GameData.h"
@@ -160,13 +163,13 @@ TEST_F(LevelGenFixture, LevelStructureAndStars) {
     }
 }
 
-TEST_F(LevelGenFixture, AGeneratedBuildingReplacesTheLastOne) {
-    LevelInfo& info = Prepare(3, 2, false);
-    LevelParameters lp = Parameters(info, 3, 2, false);
-    LevelGen().GenerateFloors(lp);
-    info.PrepareNewLevel(1, 3);
-    LevelParameters again = Parameters(info, 3, 2, false);
-    LevelGen().GenerateFloors(again);
+// Played again (a restart prepares the level anew): the same building, and
+// it replaces the last one.
+TEST_F(LevelGenFixture, ALevelPlayedAgainIsTheSameBuilding) {
+    auto s = level::LevelSetup::For(23, 2, false);
+    level::BuildingPlan first = level::GenerateBuilding(s);
+    level::BuildingPlan again = level::GenerateBuilding(s);
+    ExpectSameBuilding(again, first, "level 23 again");
     int levels = 0;
     engine::Runtime::Get().ForEachRoot([&](engine::GameObject& g) { levels += g.name() == "Level"; });
     EXPECT_EQ(levels, 1);
@@ -233,30 +236,69 @@ TEST_F(LevelGenFixture, SpawnPointsWithoutBudgetStillDraw) {
     EXPECT_EQ(clock->transform()->position().y, 1.0f);
 }
 
+namespace {
+struct Tally {
+    int messages = 0;
+    void On(const MSG_FloorUpdate&) { ++messages; }
+};
+// A body the collision world moves with, 1 x 1.8 units.
+engine::GameObject* Body(const char* name, engine::Vec2 at) {
+    engine::GameObject* go = engine::NewObject(name);
+    go->SetTag("Player");
+    go->SetLayer(engine::Layers::NameToLayer("Player"));
+    go->transform()->SetPosition(at);
+    go->AddComponent<engine::Rigidbody2D>();
+    go->AddComponent<engine::BoxCollider2D>()->SetSize({1, 1.8f});
+    return go;
+}
+}  // namespace
+
+// Two real floors' triggers passed on the way down, then a second body
+// through the first trigger: the displays after 0, 1 and 2 reports.
 TEST_F(LevelGenFixture, DisplaysFollowTheTriggers) {
     LevelInfo& info = Prepare(1, 2, false);
     ASSERT_EQ(info.totalFloors(), 50);
+    Tally tally;
+    MsgBus::MessageBus::Instance().Subscribe<MSG_FloorUpdate>(&tally, &Tally::On);
     engine::GameObject* hud = engine::NewObject("Hud");
+    engine::NewObject("LevelState", hud->transform())->AddComponent<engine::WorldText>();
     auto* counter = hud->AddComponent<FloorCounter>();
-    auto* handler = engine::NewObject("Handler")->AddComponent<FloorHandler>();
+    engine::GameObject* second = engine::NewObject("Handler");
+    engine::NewObject("LevelState", second->transform())->AddComponent<engine::WorldText>();
+    auto* handler = second->AddComponent<FloorHandler>();
+    auto text = [](engine::Component* c) {
+        return c->transform()->Find("LevelState")->gameObject()->GetComponent<engine::WorldText>()->text;
+    };
     EXPECT_EQ(counter->shownText(), "FLOOR 50");
-    EXPECT_EQ(handler->shownText(), "");
-    auto* trigger1 = engine::NewObject("T1")->AddComponent<FloorTrigger>();
-    auto* trigger2 = engine::NewObject("T2")->AddComponent<FloorTrigger>();
-    // The trigger does not look at the collider; any object stands in for one.
-    engine::Collider2D& other = *reinterpret_cast<engine::Collider2D*>(hud);
-    trigger1->OnTriggerEnter2D(other);
-    EXPECT_EQ(counter->shownText(), "FLOOR 50");
-    EXPECT_EQ(handler->shownText(), "50");
-    trigger1->OnTriggerEnter2D(other);  // a second collider: nothing
-    EXPECT_EQ(info.floorCountIndex, 0);
-    trigger2->OnTriggerEnter2D(other);
-    EXPECT_EQ(counter->shownText(), "FLOOR 49");
-    EXPECT_EQ(handler->shownText(), "49");
+    EXPECT_EQ(text(counter), "FLOOR 50");
+    EXPECT_EQ(handler->shownText(), "");  // unchanged before the first report
+    for (int i = 1; i <= 2; ++i) {
+        engine::GameObject* f = engine::Resources::Instantiate("Floors/FloorType-2");
+        ASSERT_TRUE(f);
+        f->transform()->SetPosition({0, -5.0f * static_cast<float>(i)});
+    }
+    // Falling through floor 1's room into floor 2's (triggers on their top rows).
+    engine::GameObject* hero = Body("Hero", {-8, -1});
+    struct Step { float y; int reports; std::string counter, handler; };
+    for (auto st : {Step{-1.5f, 1, "FLOOR 50", "50"}, Step{-6.5f, 2, "FLOOR 49", "49"}}) {
+        hero->transform()->SetPosition({-8, st.y});
+        Frames(2);
+        EXPECT_EQ(tally.messages, st.reports) << st.y;
+        EXPECT_EQ(text(counter), st.counter) << st.y;
+        EXPECT_EQ(text(handler), st.handler) << st.y;
+    }
     EXPECT_EQ(handler->floor(), 2);
     EXPECT_EQ(info.floorCountIndex, 1);
+    // Another collider entering a counted trigger: nothing.
+    Body("Other", {-6, -1.5f});
+    hero->transform()->SetPosition({-8, 20});
+    Frames(2);
+    hero->transform()->SetPosition({-8, -1.5f});
+    Frames(2);
+    EXPECT_EQ(tally.messages, 2);
     // Destroyed displays leave the bus.
     engine::DestroyImmediate(hud);
-    engine::DestroyImmediate(handler->gameObject());
+    engine::DestroyImmediate(second);
+    MsgBus::MessageBus::Instance().Unsubscribe<MSG_FloorUpdate>(&tally, &Tally::On);
     EXPECT_EQ(MsgBus::MessageBus::Instance().HandlerCount<MSG_FloorUpdate>(), 0u);
 }
