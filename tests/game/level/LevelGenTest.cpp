@@ -125,6 +125,20 @@ TEST_F(LevelGenFixture, LevelStructureAndStars) {
         auto floors = Children(top[1]);
         ASSERT_EQ(static_cast<int>(floors.size()), s.totalFloors - 1);  // top floor and the random ones
         EXPECT_EQ(floors[0]->name(), "FloorType-1");
+        // The places other parts fill: the hero's start and the loot on top,
+        // the platforms above the roof, the finish area on the ground floor.
+        engine::Transform* start = floors[0]->transform()->Find("HeroStart");
+        ASSERT_TRUE(start);
+        EXPECT_EQ(start->position().x, -2.5f);
+        EXPECT_TRUE(floors[0]->transform()->Find("LootPlace"));
+        engine::Transform* wait = top[0]->transform()->Find("FlyingPlatformPlace");
+        ASSERT_TRUE(wait);
+        EXPECT_GT(wait->position().y, 5.0f);
+        engine::Transform* finish = top[2]->transform()->Find("FinishTrigger");
+        ASSERT_TRUE(finish);
+        auto* area = finish->gameObject()->GetComponent<engine::BoxCollider2D>();
+        ASSERT_TRUE(area);
+        EXPECT_TRUE(area->isTrigger());
         for (size_t i = 0; i < floors.size(); ++i)
             EXPECT_EQ(floors[i]->transform()->localPosition().y, -5.0f * static_cast<float>(i));
         // Rejected candidates are gone: the only root is "Level".
