@@ -35,6 +35,11 @@ engine::GameObject* Create(const std::string& path, engine::Transform* parent, e
 void LevelGen::GenerateFloors(LevelParameters& levelParameters) {
     GameData& gd = GameManager::EnsureGameData();
     LevelInfo& info = *gd.levelInfo;
+    if (!info.rnd) {
+        engine::Log::Error("LevelGen: the level was not prepared (no generator); nothing is built");
+        completed = false;
+        return;
+    }
     engine::Random& rnd = *info.rnd;
     auto& rt = engine::Runtime::Get();
 
