@@ -274,7 +274,7 @@ void PhysicsWorld::Unregister(Collider2D* c, bool deliverExits) {
     pairs_.erase(keep, pairs_.end());
     if (deliverExits)
         for (auto& p : ended)
-            if (p.entered) DeliverPair(Event::Exit, p);
+            if (p.entered) DeliverPair(Event::Exit, p.a, p.b);
 }
 
 PhysicsWorld::Pair* PhysicsWorld::FindPair(uint64_t key) {
@@ -354,11 +354,11 @@ void PhysicsWorld::Sync() {
 // ---- trigger pairs ----
 
 void PhysicsWorld::Deliver(Event ev, Collider2D& self, Collider2D& other) {
+    // Destroyed objects stay in memory until the end of the frame, so the
+    // flags can be read after any callback.
     GameObject* go = self.gameObject();
-    Ref<GameObject> keep(go);
-    Ref<Collider2D> otherAlive(&other);
     for (size_t i = 0; i < go->components().size(); ++i) {
-        if (!keep || !otherAlive) return;
+        if (go->isDestroyed() || other.isDestroyed()) return;
         Component* c = go->components()[i].get();
         if (c->isDestroyed()) continue;
         switch (ev) {
@@ -369,11 +369,11 @@ void PhysicsWorld::Deliver(Event ev, Collider2D& self, Collider2D& other) {
     }
 }
 
-void PhysicsWorld::DeliverPair(Event ev, const Pair& p) {
-    if (!p.a || !p.b) return;
-    Deliver(ev, *p.a, *p.b);
-    if (!p.a || !p.b) return;
-    Deliver(ev, *p.b, *p.a);
+void PhysicsWorld::DeliverPair(Event ev, Collider2D* a, Collider2D* b) {
+    if (a->isDestroyed() || b->isDestroyed()) return;
+    Deliver(ev, *a, *b);
+    if (a->isDestroyed() || b->isDestroyed()) return;
+    Deliver(ev, *b, *a);
 }
 
 void PhysicsWorld::Step() {
@@ -449,44 +449,44 @@ void PhysicsWorld::Step() {
 
     // Compare with the last step (both sorted): new pairs enter, kept ones
     // stay, the rest exit.
-    std::vector<std::pair<Event, Pair>> events;
-    events.reserve(found_.size() + 8);
+    std::vector<std::pair<Event, uint64_t>> events;
+    events.reserve(found_.size());
     std::vector<Pair> exits;
     size_t j = 0;
     for (Pair& p : found_) {
         while (j < pairs_.size() && pairs_[j].key < p.key) exits.push_back(std::move(pairs_[j++]));
         if (j < pairs_.size() && pairs_[j].key == p.key) {
-            p.a = std::move(pairs_[j].a);
-            p.b = std::move(pairs_[j].b);
+            p.a = pairs_[j].a;
+            p.b = pairs_[j].b;
             p.entered = pairs_[j].entered;
             ++j;
-            events.emplace_back(Event::Stay, p);
+            events.emplace_back(Event::Stay, p.key);
         } else {
             p.a = entries_[p.slotA].collider;
             p.b = entries_[p.slotB].collider;
             ++entries_[p.slotA].pairCount;
             ++entries_[p.slotB].pairCount;
-            events.emplace_back(Event::Enter, p);
+            events.emplace_back(Event::Enter, p.key);
         }
     }
     while (j < pairs_.size()) exits.push_back(std::move(pairs_[j++]));
     for (Pair& p : exits) {
         if (entries_[p.slotA].id == p.idA) --entries_[p.slotA].pairCount;
         if (entries_[p.slotB].id == p.idB) --entries_[p.slotB].pairCount;
-        events.emplace_back(Event::Exit, std::move(p));
     }
     pairs_.swap(found_);
 
     // Callbacks may disable or destroy colliders: a pair that ended meanwhile
     // has had its exit and gets nothing more.
-    for (auto& [ev, p] : events) {
-        if (ev != Event::Exit) {
-            Pair* live = FindPair(p.key);
-            if (!live) continue;
-            live->entered = true;
-        }
-        DeliverPair(ev, p);
+    for (auto& [ev, key] : events) {
+        Pair* live = FindPair(key);
+        if (!live) continue;
+        live->entered = true;
+        Collider2D *a = live->a, *b = live->b;  // the callbacks may change pairs_
+        DeliverPair(ev, a, b);
     }
+    for (Pair& p : exits)
+        if (p.entered) DeliverPair(Event::Exit, p.a, p.b);
 }
 
 // ---- queries ----

@@ -77,7 +77,9 @@ private:
         uint64_t key = 0;
         uint32_t idA = 0, idB = 0;
         int slotA = -1, slotB = -1;
-        Ref<Collider2D> a, b;
+        // Raw: a collider leaves every pair before it is freed (Unregister).
+        Collider2D* a = nullptr;
+        Collider2D* b = nullptr;
         bool entered = false;  // an exit is owed only after an enter
     };
     enum class Event { Enter, Stay, Exit };
@@ -89,7 +91,7 @@ private:
     b2DynamicTree& TreeOf(const Entry& e) { return e.trigger ? triggers_ : solids_; }
     bool Candidate(const Entry& e, const Filter& f) const;
     void Deliver(Event ev, Collider2D& self, Collider2D& other);
-    void DeliverPair(Event ev, const Pair& p);
+    void DeliverPair(Event ev, Collider2D* a, Collider2D* b);
     static uint64_t Key(uint32_t a, uint32_t b) {
         return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
     }
