@@ -90,7 +90,7 @@ void ExpectSameBuilding(const level::BuildingPlan& built, const level::BuildingP
 // The planner behind --check-floors is the generator's twin: for levels
 // across 0-100 (each difficulty in turn), the tutorial and other seeds, the objects
 // the game builds are the building the planner works out.
-TEST_F(LevelGenFixture, BuildsThePlannedBuildingOnEveryLevel) {
+TEST_F(LevelGenFixture, BuildsThePlannedBuildingAcrossLevels) {
     std::vector<level::LevelSetup> setups;
     for (int lvl = 0; lvl <= 100; lvl += 4) setups.push_back(level::LevelSetup::For(lvl, static_cast<float>(1 + lvl % 3), false));
     setups.push_back(level::LevelSetup::For(0, 2, true));
