@@ -52,14 +52,14 @@ public:
 
     template <class T> T* GetComponent() const {
         for (auto& c : components_)
-            if (!c->destroying_)
+            if (!c->isDestroyed())
                 if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (!c->destroying_)
+            if (!c->isDestroyed())
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         return out;
     }
