@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "FakeWorld.h"
+#include "player/CameraFollow.h"
+#include "player/Flashlight.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using engine::Vec2;
+
+class PresentationTest : public testsupport::EngineTest {
+protected:
+    void TearDown() override {
+        engine::Time::timeScale = 1;
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(PresentationTest, PlayingByStateUsesTheTableAndIgnoresUnknownStates) {
+    auto* hero = engine::NewObject("Hero");
+    fake::Animator anim;
+    AnimationManager am(hero, &anim);
+    am.RegisterHeroAnimations();
+    am.PlayAnimation(MovementState::DIZZY);
+    EXPECT_EQ(anim.state, "Dizzy");
+    am.PlayAnimation(MovementState::IDLE);
+    EXPECT_EQ(anim.state, "Idle");
+    EXPECT_FLOAT_EQ(anim.speed, 0.5f);
+    int plays = anim.plays;
+    am.PlayAnimation(MovementState::FLOATING);
+    EXPECT_EQ(anim.plays, plays);
+    EXPECT_EQ(anim.state, "Idle");
+
+    // A second entry for a state is refused; the first stays.
+    am.RegisterAnimation(MovementState::IDLE, {"Other", 3, true});
+    am.PlayAnimation(MovementState::IDLE);
+    EXPECT_EQ(anim.state, "Idle");
+}
+
+TEST_F(PresentationTest, OnlyFlippingStatesTurnTheHero) {
+    auto* hero = engine::NewObject("Hero");
+    fake::Animator anim;
+    AnimationManager am(hero, &anim);
+    am.RegisterHeroAnimations();
+    MovementData md;
+    md.normalizedHorizontalSpeed = -1;
+    md.movementState = MovementState::CLIMBING;  // no flip
+    am.PlayAnimation(md);
+    EXPECT_GT(hero->transform()->localScale().x, 0);
+    md.movementState = MovementState::FALLING;
+    am.PlayAnimation(md);
+    EXPECT_EQ(hero->transform()->localScale(), Vec2(-1, 1));
+    EXPECT_EQ(anim.state, "Fall");
+}
+
+CameraFollow::View kView{5, 2};  // half width 10, half height 5
+
+TEST_F(PresentationTest, CameraDeadZoneSmoothingAndClamp) {
+    Vec2 m{1, 2}, s{4, 4}, lo{-100, -100}, hi{100, 100};
+    // Inside the dead zone nothing moves.
+    EXPECT_EQ(CameraFollow::Step({0, 0}, {0.9f, 1.9f}, 0.1f, m, s, true, lo, hi, kView), Vec2(0, 0));
+    // Outside it moves by the fraction smoothing x dt.
+    Vec2 c = CameraFollow::Step({0, 0}, {10, -10}, 0.1f, m, s, true, lo, hi, kView);
+    EXPECT_NEAR(c.x, 4, 1e-5);
+    EXPECT_NEAR(c.y, -4, 1e-5);
+    // The fraction never overshoots.
+    EXPECT_EQ(CameraFollow::Step({0, 0}, {10, 10}, 5, m, s, true, lo, hi, kView), Vec2(10, 10));
+    // Not following: only the clamp applies, also inside the dead zone.
+    EXPECT_EQ(CameraFollow::Step({95, -99}, {95, -99}, 0.1f, m, s, false, lo, hi, kView), Vec2(90, -95));
+    EXPECT_EQ(CameraFollow::Step({0, 0}, {0.5f, 0}, 0.1f, m, s, true, {5, 0}, {100, 100}, kView), Vec2(15, 5));
+    // A box narrower than the view: below the range ends low, above it high.
+    Vec2 nlo{-4, -3}, nhi{4, 3};
+    EXPECT_EQ(CameraFollow::Step({-50, -50}, {-50, -50}, 0, m, s, false, nlo, nhi, kView), Vec2(6, 2));
+    EXPECT_EQ(CameraFollow::Step({50, 50}, {50, 50}, 0, m, s, false, nlo, nhi, kView), Vec2(-6, -2));
+}
+
+TEST_F(PresentationTest, CameraFollowsAtTheSameRealTimeRateInSlowMotion) {
+    Vec2 results[2];
+    float scales[2] = {1, 0.25f};
+    for (int i = 0; i < 2; ++i) {
+        engine::Runtime::Get().Reset();
+        auto* target = engine::NewObject("Hero");
+        target->transform()->SetPosition({0, -40});
+        auto* cam = engine::NewObject("Camera");
+        auto* cf = cam->AddComponent<CameraFollow>();
+        cf->target = engine::Ref<engine::GameObject>(target);
+        cf->margin = {1, 1};
+        cf->smoothing = {2, 2};
+        cf->cameraBoundsMin = {-1000, -1000};
+        cf->cameraBoundsMax = {1000, 1000};
+        engine::Time::timeScale = scales[i];
+        for (int f = 0; f < 30; ++f) engine::Runtime::Get().Tick(1.0f / 60);
+        results[i] = cam->transform()->position();
+    }
+    EXPECT_LT(results[0].y, -10);
+    EXPECT_NEAR(results[0].y, results[1].y, 1e-3);
+}
+
+TEST_F(PresentationTest, ResetCameraJumpsToTheTarget) {
+    auto* target = engine::NewObject("Hero");
+    target->transform()->SetPosition({-2.5f, -300});
+    auto* cam = engine::NewObject("Camera");
+    auto* cf = cam->AddComponent<CameraFollow>();
+    cf->target = engine::Ref<engine::GameObject>(target);
+    cf->ResetCamera();
+    EXPECT_EQ(cam->transform()->position(), Vec2(-2.5f, -300));
+}
+
+TEST_F(PresentationTest, FlashlightPointsWhereTheHeroFaces) {
+    auto* hero = engine::NewObject("Hero");
+    auto* pc = hero->AddComponent<PlayerController>();
+    auto* torch = engine::NewObject("Torch", hero->transform());
+    auto* fl = torch->AddComponent<Flashlight>();
+    fl->FlipFlashlight(*pc);
+    EXPECT_EQ(torch->transform()->localRotation(), 270);
+    hero->transform()->SetLocalScale({-1, 1});
+    fl->FlipFlashlight(*pc);
+    EXPECT_EQ(torch->transform()->localRotation(), 90);
+    EXPECT_EQ(fl->euler[2], 90);
+    fl->SetActive(false);
+    EXPECT_FALSE(torch->activeSelf());
+}
+
+}  // namespace
