@@ -2,7 +2,7 @@
 
 #include "player/HeroEnums.h"
 
-InputManager::InputManager() : source_(std::make_shared<DeviceInputSource>()) {}
+InputManager::InputManager() : source_(MakeDefaultInputSource()) {}
 InputManager::InputManager(std::shared_ptr<InputSource> source) : source_(std::move(source)) {
     if (!source_) source_ = std::make_shared<DeviceInputSource>();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <sstream>
 
 #include "engine/platform/Storage.h"
@@ -71,6 +72,12 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
 }
 
 bool InputScript::Load(const std::string& path, std::string& error) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxBytes) {
+        error = path + ": the input script is larger than " + std::to_string(kMaxBytes) + " bytes";
+        return false;
+    }
     std::vector<uint8_t> bytes;
     std::string err;
     if (!engine::Storage::ReadAll(path, bytes, &err)) {

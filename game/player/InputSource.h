@@ -18,6 +18,8 @@ public:
     virtual bool PadHeld(PadButton b) const = 0;
     // Called once per reading, before the queries of that frame.
     virtual void BeginFrame() {}
+    // A replayed script has run out (devices never do).
+    virtual bool finished() const { return false; }
 };
 
 // The engine's keyboard and virtual gamepad.
@@ -76,7 +78,7 @@ public:
     bool KeyPressed(HeroKey k) const override { return (now_ & KeyBit(k)) && !(before_ & KeyBit(k)); }
     bool PadHeld(PadButton b) const override { return (now_ & PadBit(b)) != 0; }
     int frame() const { return frame_; }
-    bool finished() const { return frame_ > script_.lastFrame(); }
+    bool finished() const override { return frame_ > script_.lastFrame(); }
 
 private:
     InputScript script_;
@@ -92,6 +94,7 @@ public:
     bool KeyHeld(HeroKey k) const override { return inner_->KeyHeld(k); }
     bool KeyPressed(HeroKey k) const override { return inner_->KeyPressed(k); }
     bool PadHeld(PadButton b) const override { return inner_->PadHeld(b); }
+    bool finished() const override { return inner_->finished(); }
     std::string ScriptText() const;
     // Writes the script atomically; false with error on failure.
     bool Save(const std::string& path, std::string& error) const;
@@ -100,3 +103,7 @@ private:
     std::unique_ptr<InputSource> inner_;
     std::vector<InputBits> frames_;
 };
+
+// The source a new InputManager reads: the devices, or the script of
+// --input FILE; wrapped in a recorder with --record FILE.
+std::shared_ptr<InputSource> MakeDefaultInputSource();

@@ -1,0 +1,39 @@
+#pragma once
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "player/InputManager.h"
+
+class PlayerController;
+class CameraFollow;
+
+// TEMPORARY wiring of "LevelScene" until the level controller lands: prepares
+// level N (--level N), builds the building, puts the hero on the top floor,
+// runs his input and controller every frame. The level controller replaces it.
+class LevelPlayground : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> player;
+    engine::Ref<engine::GameObject> mainCamera;
+    int levelNumber = 1;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnApplicationQuit() override;
+
+    InputManager* inputManager() const { return inputManager_.get(); }
+    PlayerController* playerController() const { return controller_.get(); }
+    // Floors below the top floor the hero's feet have reached (5 units each).
+    int floorsDown() const;
+
+private:
+    void BuildLevel();
+    void Report();
+    bool reported_ = false;
+    std::unique_ptr<InputManager> inputManager_;
+    engine::Ref<PlayerController> controller_;
+    engine::Ref<CameraFollow> camera_;
+    bool quitWhenScriptEnds_ = false;
+};
