@@ -12,7 +12,12 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "foundation/GameData.h"
+#include "foundation/GameManager.h"
+#include "level/LevelInfo.h"
+#include "progress/SettingsInfo.h"
 #include "player/CameraFollow.h"
 #include "player/PlayerController.h"
 
@@ -23,6 +28,12 @@ const engine::Vec2 kStart{-2.5f, 0};
 
 void LevelPlayground::Awake() {
     levelNumber = engine::CommandLine::IntValue("--level", levelNumber);
+    GameData& gd = GameManager::EnsureGameData();
+    // Started straight from --level N, without the menus: the settings record
+    // is a fresh one in memory (never saved), so skip its first-run tutorial.
+    if (!engine::Runtime::Get().FindObjectOfType<GameManager>() && gd.settingsInfo)
+        gd.settingsInfo->showTutorial = levelNumber == 0;
+    gd.levelInfo->PrepareNewLevel(gd.buildingNumber, levelNumber);
     inputManager_ = std::make_unique<InputManager>();
     quitWhenScriptEnds_ = engine::CommandLine::Has("--headless") && engine::CommandLine::Has("--input") &&
                           !engine::CommandLine::Has("--frames");
@@ -38,11 +49,13 @@ void LevelPlayground::Start() {
         return;
     }
     if (auto* c = mainCamera.get()) camera_ = c->GetComponent<CameraFollow>();
+    GameManager::EnsureGameData().levelInfo->playerController = controller_;
     controller_->animationManager->RegisterHeroAnimations();
     BuildLevel();
     controller_->transform()->SetPosition(kStart);
     if (camera_) camera_->ResetCamera();
-    engine::Log::Info("level " + std::to_string(levelNumber) + " started");
+    engine::Log::Info("level " + std::to_string(levelNumber) + " started, " +
+                      std::to_string(GameManager::EnsureGameData().levelInfo->totalFloors()) + " floors");
 }
 
 void LevelPlayground::BuildLevel() {
@@ -53,9 +66,12 @@ void LevelPlayground::BuildLevel() {
 
 void LevelPlayground::Update() {
     if (!controller_) return;
+    LevelInfo& level = *GameManager::EnsureGameData().levelInfo;
+    level.levelTimeRaw += engine::Time::deltaTime;
+    if (level.movementSpeedMultiplier <= 0) return;
     inputManager_->GetCurrentInputs();
     auto& md = controller_->movementData;
-    md.runSpeed = md.defaultRunSpeed * 1.0f;
+    md.runSpeed = md.defaultRunSpeed * level.movementSpeedMultiplier;
     controller_->Run(inputManager_->inputValues);
     // A headless replay without --frames ends with its script.
     if (quitWhenScriptEnds_ && inputManager_->source().finished()) engine::Runtime::Get().RequestQuit();

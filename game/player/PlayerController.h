@@ -7,6 +7,8 @@
 #include "player/InputValues.h"
 #include "player/MovementData.h"
 
+namespace engine { class SpriteRenderer; }
+
 // Moves the hero from the frame's input: run, jump, climb, fall, drop through
 // one-way platforms, deadly falls, riding moving platforms. Real-time: it
 // keeps its speed while the time machine slows the world down.
@@ -29,7 +31,7 @@ public:
     void SetAnimator(std::unique_ptr<HeroAnimator> animator);
 
     std::unique_ptr<AnimationManager> animationManager;
-    engine::Component* spriteRenderer = nullptr;
+    engine::SpriteRenderer* spriteRenderer = nullptr;
     MovementData movementData;
     bool acceptInput = true;
     bool allowJumping = true;
