@@ -34,6 +34,10 @@ void LevelPlayground::Awake() {
     if (!engine::Runtime::Get().FindObjectOfType<GameManager>() && gd.settingsInfo)
         gd.settingsInfo->showTutorial = levelNumber == 0;
     gd.levelInfo->PrepareNewLevel(gd.buildingNumber, levelNumber);
+    ControlsType layout = gd.settingsInfo ? gd.settingsInfo->controlsType : ControlsType::JumpOnBoth;
+    if (auto* g = jumpOnRightObject.get()) g->SetActive(layout == ControlsType::JumpOnRight);
+    if (auto* g = jumpOnLeftObject.get()) g->SetActive(layout == ControlsType::JumpOnLeft);
+    if (auto* g = jumpOnBothObject.get()) g->SetActive(layout == ControlsType::JumpOnBoth);
     inputManager_ = std::make_unique<InputManager>();
     quitWhenScriptEnds_ = engine::CommandLine::Has("--headless") && engine::CommandLine::Has("--input") &&
                           !engine::CommandLine::Has("--frames");
@@ -99,5 +103,8 @@ void LevelPlayground::Report() {
 NABBER_COMPONENT(LevelPlayground, "LevelPlayground") {
     t.Field("player", &LevelPlayground::player)
         .Field("mainCamera", &LevelPlayground::mainCamera)
-        .Field("levelNumber", &LevelPlayground::levelNumber);
+        .Field("levelNumber", &LevelPlayground::levelNumber)
+        .Field("jumpOnRightObject", &LevelPlayground::jumpOnRightObject)
+        .Field("jumpOnLeftObject", &LevelPlayground::jumpOnLeftObject)
+        .Field("jumpOnBothObject", &LevelPlayground::jumpOnBothObject);
 }

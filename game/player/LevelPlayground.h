@@ -16,6 +16,8 @@ public:
     engine::Ref<engine::GameObject> player;
     engine::Ref<engine::GameObject> mainCamera;
     int levelNumber = 1;
+    // The three on-screen control groups; the one of the player's layout is shown.
+    engine::Ref<engine::GameObject> jumpOnRightObject, jumpOnLeftObject, jumpOnBothObject;
 
     void Awake() override;
     void Start() override;

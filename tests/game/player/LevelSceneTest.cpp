@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/CommandLine.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/ui/TouchButton.h"
+#include "foundation/GameData.h"
+#include "foundation/GameManager.h"
+#include "level/LevelInfo.h"
+#include "player/CameraFollow.h"
+#include "player/LevelPlayground.h"
+#include "player/PlayerController.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+class LevelSceneTest : public testsupport::EngineTest {
+protected:
+    void TearDown() override {
+        engine::CommandLine::Clear();
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(LevelSceneTest, TheSceneHoldsTheHeroCameraAndThreeControlLayouts) {
+    engine::CommandLine::Set("--level", "3");
+    ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("LevelScene"));
+    Frames(1);
+    auto* hero = engine::GameObject::FindWithTag("Player");
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(hero->GetComponent<PlayerController>(), nullptr);
+    EXPECT_EQ(hero->transform()->position(), engine::Vec2(-2.5f, 0));
+    auto* cam = engine::GameObject::Find("Main Camera");
+    ASSERT_NE(cam, nullptr);
+    ASSERT_NE(cam->GetComponent<CameraFollow>(), nullptr);
+    // The bounds hold a 500-floor building (five units a floor) and the roof.
+    EXPECT_LE(cam->GetComponent<CameraFollow>()->boundsMin().y, -5.0f * 500);
+    EXPECT_GT(cam->GetComponent<CameraFollow>()->boundsMax().y, 5.0f);
+
+    auto& level = *GameManager::EnsureGameData().levelInfo;
+    EXPECT_EQ(level.totalFloors(), 60);  // level 3
+    EXPECT_EQ(level.playerController.get(), hero->GetComponent<PlayerController>());
+
+    // Every layout maps its controls to both shoulders and A; a new record
+    // shows the layout with jump on both sides.
+    struct Layout { const char* path; bool shown; };
+    for (Layout l : {Layout{"Controls/JumpOnRight", false}, Layout{"Controls/JumpOnLeft", false},
+                     Layout{"Controls/JumpOnBoth", true}}) {
+        SCOPED_TRACE(l.path);
+        auto* root = engine::GameObject::Find("Controls");
+        ASSERT_NE(root, nullptr);
+        auto* group = root->transform()->Find(std::string(l.path).substr(9));
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->gameObject()->activeSelf(), l.shown);
+        bool left = false, right = false, jump = false;
+        for (auto* b : group->gameObject()->GetComponentsInChildren<engine::TouchButton>(true)) {
+            left |= b->button == engine::GamepadButton::LeftShoulder;
+            right |= b->button == engine::GamepadButton::RightShoulder;
+            jump |= b->button == engine::GamepadButton::A;
+        }
+        EXPECT_TRUE(left && right && jump);
+    }
+}
+
+}  // namespace
