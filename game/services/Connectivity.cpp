@@ -2,6 +2,7 @@
 
 #include "engine/core/CommandLine.h"
 #include "engine/core/Registry.h"
+#include "engine/platform/WebProbe.h"
 #include "foundation/Globals.h"
 
 NABBER_STARTUP {
@@ -19,7 +20,7 @@ std::string ProbeAddress() {
 }
 
 Connectivity::Probe& ProbeSlot() {
-    static Connectivity::Probe probe;
+    static Connectivity::Probe probe = [](const std::string& address) { return engine::WebProbe::Reachable(address); };
     return probe;
 }
 }  // namespace
