@@ -1,0 +1,75 @@
+// nabber --dump-building, --check-floors: the building for designers and CI.
+#include <cstdio>
+#include <string>
+
+#include "engine/core/CommandLine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "level/BuildingPlan.h"
+#include "level/FloorChecks.h"
+
+namespace level {
+namespace {
+
+bool ValidLevel(const std::string& v) {
+    if (v.empty() || v.size() > 4) return false;
+    for (char c : v)
+        if (c < '0' || c > '9') return false;
+    return std::stoi(v) <= 1000;
+}
+
+int DumpBuilding() {
+    std::string diff = engine::CommandLine::Value("--difficulty").value_or("Normal");
+    float level = 0;
+    float d = diff == "Easy" ? 1.0f : diff == "Hard" ? 3.0f : 2.0f;
+    bool tutorial = engine::CommandLine::Has("--tutorial");
+    if (!tutorial && !engine::CommandLine::Has("--level")) {
+        std::fprintf(stderr, "nabber: --dump-building needs --level N (or --tutorial)\n");
+        return 2;
+    }
+    level = static_cast<float>(engine::CommandLine::IntValue("--level", 1));
+    LevelSetup s = LevelSetup::For(static_cast<int>(level), d, tutorial);
+    // A bound far above what the designs need, so a broken design reports
+    // instead of hanging.
+    BuildingPlan p = PlanBuilding(s, 1000L * s.totalFloors);
+    if (!p.ok) {
+        std::fprintf(stderr, "nabber: the building of level %d does not generate: %s\n", s.levelNumber, p.error.c_str());
+        return 1;
+    }
+    std::string json = BuildingJson(s, p, tutorial ? "Tutorial" : diff);
+    std::fwrite(json.data(), 1, json.size(), stdout);
+    return 0;
+}
+
+int CheckFloorsCommand() {
+    auto problems = CheckFloors();
+    for (auto& p : problems)
+        std::fprintf(stderr, "design %s: %s: %s\n", p.design.c_str(), p.rule.c_str(), p.detail.c_str());
+    if (!problems.empty()) {
+        std::fprintf(stderr, "nabber --check-floors: %zu problem(s)\n", problems.size());
+        return 1;
+    }
+    std::printf("floors ok: 25 designs, ceiling and ground floor; every building of levels 0-100 generates\n");
+    return 0;
+}
+
+NABBER_STARTUP {
+    using engine::CommandLine;
+    CommandLine::AddOption({"--level", "N", "level number for --dump-building and --render-building", ValidLevel});
+    CommandLine::AddOption({"--difficulty", "Easy|Normal|Hard", "difficulty for --dump-building (default Normal)",
+                            [](const std::string& v) { return v == "Easy" || v == "Normal" || v == "Hard"; }});
+    CommandLine::AddOption({"--tutorial", "", "--dump-building: the tutorial's building", nullptr});
+    // The JSON owns standard output: the log keeps to its file from the moment
+    // the option is read (before start-up logs anything).
+    CommandLine::AddOption({"--dump-building", "", "print the generated building of --level N as JSON",
+                            [](const std::string&) {
+                                engine::Log::SetConsole(false);
+                                return true;
+                            }});
+    CommandLine::AddOption({"--check-floors", "", "validate the floor designs (exit 1 naming design and rule)", nullptr});
+    CommandLine::AddCommand("--dump-building", DumpBuilding);
+    CommandLine::AddCommand("--check-floors", CheckFloorsCommand);
+}
+
+}  // namespace
+}  // namespace level
