@@ -2,8 +2,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/render/AnimationPlayer.h"
 
-AnimationManager::AnimationManager(engine::GameObject* character, HeroAnimator* animator)
+AnimationManager::AnimationManager(engine::GameObject* character, engine::AnimationPlayer* animator)
     : character(character), animator(animator) {}
 
 void AnimationManager::RegisterAnimation(MovementState movementState, AnimationState animationState) {
@@ -12,28 +14,31 @@ void AnimationManager::RegisterAnimation(MovementState movementState, AnimationS
                              " is already registered; the second entry is ignored");
 }
 
+void AnimationManager::Show(const AnimationState& state) {
+    engine::AnimationPlayer* p = animator.get();
+    if (!p) return;
+    p->SetSpeed(state.animationSpeed);
+    p->Play(state.animationName);
+}
+
 void AnimationManager::PlayAnimation(MovementState movementState) {
     auto it = animationStates.find(movementState);
-    if (it == animationStates.end() || !animator) return;
-    animator->SetSpeed(it->second.animationSpeed);
-    animator->Play(it->second.animationName);
+    if (it != animationStates.end()) Show(it->second);
 }
 
 void AnimationManager::PlayAnimation(const MovementData& movementData) {
     auto it = animationStates.find(movementData.movementState);
     if (it == animationStates.end()) return;
     if (it->second.flipCharacter) FlipCharacter(movementData);
-    if (!animator) return;
-    animator->SetSpeed(it->second.animationSpeed);
-    animator->Play(it->second.animationName);
+    Show(it->second);
 }
 
 void AnimationManager::FlipCharacter(const MovementData& movementData) {
-    if (!character) return;
-    auto* t = character->transform();
+    engine::GameObject* c = character.get();
+    if (!c) return;
+    engine::Transform* t = c->transform();
     engine::Vec2 s = t->localScale();
-    if ((movementData.normalizedHorizontalSpeed > 0 && s.x < 0) ||
-        (movementData.normalizedHorizontalSpeed < 0 && s.x > 0))
+    if ((movementData.normalizedHorizontalSpeed > 0 && s.x < 0) || (movementData.normalizedHorizontalSpeed < 0 && s.x > 0))
         t->SetLocalScale({-s.x, s.y});
 }
 

@@ -2,27 +2,22 @@
 #include <map>
 #include <string>
 
+#include "engine/core/Object.h"
 #include "player/AnimationState.h"
 #include "player/MovementData.h"
 
-namespace engine { class GameObject; }
-
-// What the animation manager needs of an animation player.
-class HeroAnimator {
-public:
-    virtual ~HeroAnimator() = default;
-    virtual void SetSpeed(float speed) = 0;
-    // Playing the state already playing goes on without restarting it.
-    virtual void Play(const std::string& state) = 0;
-};
+namespace engine {
+class AnimationPlayer;
+class GameObject;
+}  // namespace engine
 
 // Shows the hero's movement states on his animation player.
 class AnimationManager {
 public:
-    AnimationManager(engine::GameObject* character, HeroAnimator* animator);
+    AnimationManager(engine::GameObject* character, engine::AnimationPlayer* animator);
 
-    engine::GameObject* character;
-    HeroAnimator* animator;
+    engine::Ref<engine::GameObject> character;
+    engine::Ref<engine::AnimationPlayer> animator;
     std::map<MovementState, AnimationState> animationStates;
 
     // A state may be registered once; a second registration is ignored.
@@ -33,4 +28,7 @@ public:
 
     // The hero's table.
     void RegisterHeroAnimations();
+
+private:
+    void Show(const AnimationState& state);
 };

@@ -7,7 +7,8 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "player/HeroBody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 
 using engine::Vec2;
 
@@ -39,7 +40,11 @@ Vec2 CameraFollow::Step(Vec2 cam, Vec2 tgt, float dt, Vec2 margin, Vec2 smoothin
 
 CameraFollow::View CameraFollow::CurrentView() const {
     View v;
-    ReadCameraView(*gameObject(), v.orthographicSize, v.aspect);
+    engine::Camera* cam = myCamera.get();
+    if (!cam) return v;
+    v.orthographicSize = cam->orthographicSize;
+    const int w = engine::Screen::width(), h = engine::Screen::height();
+    if (w > 0 && h > 0) v.aspect = float(w) / float(h);
     return v;
 }
 
@@ -50,7 +55,10 @@ void CameraFollow::CaptureBounds() {
     captured_ = true;
 }
 
-void CameraFollow::Start() { CaptureBounds(); }
+void CameraFollow::Start() {
+    myCamera = gameObject()->GetComponent<engine::Camera>();
+    CaptureBounds();
+}
 
 void CameraFollow::LateUpdate() {
     CaptureBounds();

@@ -3,7 +3,10 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
-namespace engine { class GameObject; }
+namespace engine {
+class Camera;
+class GameObject;
+}  // namespace engine
 
 // Keeps the level camera on the hero: a dead zone, smoothing measured in real
 // time, and a box the view never leaves.
@@ -16,6 +19,8 @@ public:
     engine::Vec2 cameraBoundsMin{-20, -2600};
     engine::Vec2 cameraBoundsMax{20, 40};
     bool isFollowing = true;
+    // The orthographic camera on the same object, found on the first frame.
+    engine::Ref<engine::Camera> myCamera;
 
     void Start() override;
     void LateUpdate() override;

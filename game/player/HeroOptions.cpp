@@ -5,7 +5,7 @@
 #include "engine/core/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "player/HeroEnums.h"
+#include "foundation/Globals.h"
 #include "player/InputSource.h"
 
 namespace {
@@ -41,7 +41,7 @@ NABBER_STARTUP {
 
 std::shared_ptr<InputSource> MakeDefaultInputSource() {
     using engine::CommandLine;
-    if (CommandLine::Has("--keyboard")) hero::SetForceKeyboardInput(true);
+    if (CommandLine::Has("--keyboard")) Globals::ForceKeyboardInput = true;
     std::shared_ptr<InputSource> source;
     if (auto file = CommandLine::Value("--input")) {
         InputScript script;

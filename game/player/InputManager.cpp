@@ -1,6 +1,6 @@
 #include "player/InputManager.h"
 
-#include "player/HeroEnums.h"
+#include "foundation/Globals.h"
 
 InputManager::InputManager() : source_(MakeDefaultInputSource()) {}
 InputManager::InputManager(std::shared_ptr<InputSource> source) : source_(std::move(source)) {
@@ -9,7 +9,7 @@ InputManager::InputManager(std::shared_ptr<InputSource> source) : source_(std::m
 
 void InputManager::GetCurrentInputs() {
     source_->BeginFrame();
-    if (hero::ForceKeyboardInput())
+    if (Globals::ForceKeyboardInput)
         GetKeyboardInputs();
     else
         GetControlInputs();

@@ -1,30 +1,51 @@
 #include "player/LevelPlayground.h"
 
-#include "player/CameraFollow.h"
-#include "player/PlayerController.h"
-
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/CommandLine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Light2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
+#include "level/LevelGen.h"
 #include "level/LevelInfo.h"
+#include "level/LevelParameters.h"
 #include "progress/SettingsInfo.h"
 #include "player/CameraFollow.h"
 #include "player/PlayerController.h"
 
 namespace {
-constexpr float kFloorHeight = 5;
 const engine::Vec2 kStart{-2.5f, 0};
+constexpr int kStarFloorsToSkip = 5;
 }  // namespace
+
+const char* MovementStateName(int state) {
+    switch (MovementState(state)) {
+        case MovementState::NONE: return "NONE";
+        case MovementState::IDLE: return "IDLE";
+        case MovementState::WALKING: return "WALKING";
+        case MovementState::RUNNING: return "RUNNING";
+        case MovementState::JUMPING: return "JUMPING";
+        case MovementState::HANGING: return "HANGING";
+        case MovementState::FALLING: return "FALLING";
+        case MovementState::FLOATING: return "FLOATING";
+        case MovementState::FLYING: return "FLYING";
+        case MovementState::SWIMMING: return "SWIMMING";
+        case MovementState::CLIMBING: return "CLIMBING";
+        case MovementState::STUNNED: return "STUNNED";
+        case MovementState::DIZZY: return "DIZZY";
+        case MovementState::KNOCKBACK: return "KNOCKBACK";
+        case MovementState::DEAD: return "DEAD";
+    }
+    return "?";
+}
 
 void LevelPlayground::Awake() {
     levelNumber = engine::CommandLine::IntValue("--level", levelNumber);
@@ -33,7 +54,17 @@ void LevelPlayground::Awake() {
     // is a fresh one in memory (never saved), so skip its first-run tutorial.
     if (!engine::Runtime::Get().FindObjectOfType<GameManager>() && gd.settingsInfo)
         gd.settingsInfo->showTutorial = levelNumber == 0;
-    gd.levelInfo->PrepareNewLevel(gd.buildingNumber, levelNumber);
+    LevelInfo& info = *gd.levelInfo;
+    info.PrepareNewLevel(gd.buildingNumber, levelNumber);
+    info.starFloorsToSkipTop = kStarFloorsToSkip;
+    info.starFloorsToSkipBottom = kStarFloorsToSkip;
+    levelLight_ = gameObject()->GetComponentInChildren<engine::Light2D>();
+    info.levelLight = levelLight_;
+    if (auto* p = player.get()) controller_ = p->GetComponent<PlayerController>();
+    if (!controller_)
+        if (auto* p = engine::GameObject::FindWithTag("Player")) controller_ = p->GetComponent<PlayerController>();
+    info.playerController = controller_;
+
     ControlsType layout = gd.settingsInfo ? gd.settingsInfo->controlsType : ControlsType::JumpOnBoth;
     if (auto* g = jumpOnRightObject.get()) g->SetActive(layout == ControlsType::JumpOnRight);
     if (auto* g = jumpOnLeftObject.get()) g->SetActive(layout == ControlsType::JumpOnLeft);
@@ -44,28 +75,36 @@ void LevelPlayground::Awake() {
 }
 
 void LevelPlayground::Start() {
-    if (auto* p = player.get()) controller_ = p->GetComponent<PlayerController>();
-    if (!controller_) {
-        if (auto* p = engine::GameObject::FindWithTag("Player")) controller_ = p->GetComponent<PlayerController>();
-    }
     if (!controller_) {
         engine::Log::Error("LevelPlayground: no PlayerController on the object tagged \"Player\"");
         return;
     }
     if (auto* c = mainCamera.get()) camera_ = c->GetComponent<CameraFollow>();
-    GameManager::EnsureGameData().levelInfo->playerController = controller_;
     controller_->animationManager->RegisterHeroAnimations();
-    BuildLevel();
-    controller_->transform()->SetPosition(kStart);
-    if (camera_) camera_->ResetCamera();
-    engine::Log::Info("level " + std::to_string(levelNumber) + " started, " +
-                      std::to_string(GameManager::EnsureGameData().levelInfo->totalFloors()) + " floors");
+    GenerateLevel();
+    const LevelInfo& info = *GameManager::EnsureGameData().levelInfo;
+    engine::Log::Info("level " + std::to_string(levelNumber) + " started: " + std::to_string(info.totalFloors()) +
+                      " floors, " + (info.litLevel ? "lit" : "dark"));
 }
 
-void LevelPlayground::BuildLevel() {
-    // Before the building generator is here: a small hand-made tower.
-    if (!engine::Resources::Instantiate("Hero/TestTower"))
-        engine::Log::Warning("LevelPlayground: no test tower (assets/hero/TestTower.json)");
+void LevelPlayground::GenerateLevel() {
+    GameData& gd = GameManager::EnsureGameData();
+    LevelInfo& info = *gd.levelInfo;
+    if (auto* light = levelLight_.get()) light->SetIntensity(info.litLevel ? 0.8f : 0.25f);
+    if (auto* torch = playerLight.get()) torch->SetActive(!info.litLevel);
+
+    LevelParameters params(info.litLevel, info.totalFloors());
+    const int extra = std::max(0, info.totalFloors() - gd.defaultStartingFloorCount) / 20;
+    const int base = std::max(1, gd.settingsInfo ? int(gd.settingsInfo->difficultyLevel) : 2);
+    params.genCount[ToInt(CollectibleTypes::InvisPotion)] = base + extra;
+    params.genCount[ToInt(CollectibleTypes::AdrenalinePotion)] = base + extra;
+    params.genCount[ToInt(CollectibleTypes::Clock)] = base;
+    params.genCount[ToInt(CollectibleTypes::EMP)] = base;
+    LevelGen gen;
+    gen.GenerateFloors(params);
+
+    if (auto* cam = camera_.get()) cam->ResetCamera();
+    controller_->transform()->SetPosition(kStart);
 }
 
 void LevelPlayground::Update() {
@@ -76,15 +115,11 @@ void LevelPlayground::Update() {
     inputManager_->GetCurrentInputs();
     auto& md = controller_->movementData;
     md.runSpeed = md.defaultRunSpeed * level.movementSpeedMultiplier;
+    if (auto* s = controller_->spriteRenderer.get()) s->SetColor(level.playerColor);
     controller_->Run(inputManager_->inputValues);
+    ++heroFrames_;
     // A headless replay without --frames ends with its script.
     if (quitWhenScriptEnds_ && inputManager_->source().finished()) engine::Runtime::Get().RequestQuit();
-}
-
-int LevelPlayground::floorsDown() const {
-    if (!controller_) return 0;
-    float y = controller_->transform()->position().y;
-    return y >= 0 ? 0 : int(std::floor(-y / kFloorHeight + 0.5f));
 }
 
 void LevelPlayground::OnApplicationQuit() { Report(); }
@@ -93,16 +128,19 @@ void LevelPlayground::OnDestroy() { Report(); }
 void LevelPlayground::Report() {
     if (!controller_ || reported_) return;
     reported_ = true;
+    const LevelInfo& info = *GameManager::EnsureGameData().levelInfo;
     auto p = controller_->transform()->position();
-    char line[160];
-    std::snprintf(line, sizeof line, "hero at (%.2f, %.2f), %d floors down, movement state %d", p.x, p.y,
-                  floorsDown(), int(controller_->movementData.movementState));
+    char line[200];
+    std::snprintf(line, sizeof line, "hero at (%.2f, %.2f) after %d frames: floor counter %d of %d floors, %s", p.x,
+                  p.y, heroFrames_, info.floorCountIndex, info.totalFloors(),
+                  MovementStateName(int(controller_->movementData.movementState)));
     engine::Log::Info(line);
 }
 
 NABBER_COMPONENT(LevelPlayground, "LevelPlayground") {
     t.Field("player", &LevelPlayground::player)
         .Field("mainCamera", &LevelPlayground::mainCamera)
+        .Field("playerLight", &LevelPlayground::playerLight)
         .Field("levelNumber", &LevelPlayground::levelNumber)
         .Field("jumpOnRightObject", &LevelPlayground::jumpOnRightObject)
         .Field("jumpOnLeftObject", &LevelPlayground::jumpOnLeftObject)

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Math.h"
-#include "player/HeroEnums.h"
+#include "foundation/Enumerations.h"
 
 // The hero's movement state and tuning; one per hero.
 class MovementData {

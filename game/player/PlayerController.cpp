@@ -4,39 +4,51 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "player/HeroBody.h"
+#include "engine/physics/CharacterMotor.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/AnimationPlayer.h"
+#include "engine/render/SpriteRenderer.h"
 
 using engine::Vec2;
 
-PlayerController::PlayerController() = default;
-PlayerController::~PlayerController() = default;
-
 void PlayerController::Awake() {
-    if (!motor_) SetMotor(MakeHeroMotor(*gameObject()));
-    if (!animator_) animator_ = MakeHeroAnimator(*gameObject());
-    spriteRenderer = FindHeroSpriteRenderer(*gameObject());
-    animationManager = std::make_unique<AnimationManager>(gameObject(), animator_.get());
+    engine::GameObject& self = *gameObject();
+    characterController = self.GetComponent<engine::CharacterMotor>();
+    if (!characterController)
+        engine::Log::Error("PlayerController on \"" + self.name() + "\": no CharacterMotor on the object; the hero cannot move");
+    spriteRenderer = self.GetComponentInChildren<engine::SpriteRenderer>();
+    animationManager = std::make_unique<AnimationManager>(&self, self.GetComponentInChildren<engine::AnimationPlayer>());
     movementData = MovementData{};
+    if (auto* m = characterController.get()) {
+        // The handler outlives neither of us in practice, but the motor may: check the controller is still there.
+        engine::Ref<PlayerController> me(this);
+        m->onControllerCollidedEvent.push_back([me](const engine::RaycastHit2D& hit) {
+            PlayerController* pc = me.get();
+            engine::GameObject* go = hit.gameObject();
+            if (pc && go) pc->OnCollided(*go);
+        });
+    }
 }
 
-void PlayerController::SetMotor(std::unique_ptr<HeroMotor> motor) {
-    motor_ = std::move(motor);
-    if (motor_) motor_->onCollided = [this](engine::GameObject& hit) { OnCollided(hit); };
+bool PlayerController::grounded() const {
+    auto* m = characterController.get();
+    return m && m->isGrounded();
 }
 
-void PlayerController::SetAnimator(std::unique_ptr<HeroAnimator> animator) {
-    animator_ = std::move(animator);
-    if (animationManager) animationManager->animator = animator_.get();
+float PlayerController::boxTop() const {
+    auto* m = characterController.get();
+    return m ? m->boundsMax().y : transform()->position().y;
 }
-
-float PlayerController::boxTop() const { return motor_ ? motor_->boundsMax().y : transform()->position().y; }
 
 void PlayerController::Run(const InputValues& inputInfo) {
-    if (!motor_) return;
+    if (!characterController) return;
     if (acceptInput) ProcessInput(inputInfo);
+    // Ignored input reaches neither the checks nor the drop-through below.
     ApplyMovement(acceptInput ? inputInfo : InputValues{});
     if (animationManager) animationManager->PlayAnimation(movementData);
 }
@@ -50,8 +62,7 @@ void PlayerController::ProcessInput(const InputValues& in) {
     if (allowClimbing) LadderCheck(in);
     RunCheck(in);
     if (allowJumping) JumpCheck(in);
-    if (motor_->isGrounded() && md.movementState != MovementState::JUMPING &&
-        md.movementState != MovementState::CLIMBING)
+    if (grounded() && md.movementState != MovementState::JUMPING && md.movementState != MovementState::CLIMBING)
         md.movementState = md.normalizedHorizontalSpeed == 0 ? MovementState::IDLE : MovementState::WALKING;
 }
 
@@ -65,9 +76,11 @@ void PlayerController::RunCheck(const InputValues& in) {
 
 void PlayerController::LadderCheck(const InputValues& in) {
     auto& md = movementData;
-    bool vertical = in.verticalUpInput || in.verticalDownInput;
+    const bool vertical = in.verticalUpInput || in.verticalDownInput;
     if (!vertical && md.movementState != MovementState::CLIMBING) return;
-    engine::GameObject* ladder = motor_->OverlapLadder(motor_->boundsMin(), motor_->boundsMax());
+    auto* m = characterController.get();
+    engine::Collider2D* c = engine::Physics2D::OverlapArea(m->boundsMin(), m->boundsMax(), ladderLayerMask);
+    engine::GameObject* ladder = c ? c->gameObject() : nullptr;
     if (ladder) {
         md.movementState = MovementState::CLIMBING;
         md.velocity.y = 0;
@@ -85,8 +98,8 @@ void PlayerController::LadderCheck(const InputValues& in) {
 
 void PlayerController::JumpCheck(const InputValues& in) {
     auto& md = movementData;
-    bool climbing = md.movementState == MovementState::CLIMBING;
-    if (!in.jumpInput || !(motor_->isGrounded() || climbing)) return;
+    const bool climbing = md.movementState == MovementState::CLIMBING;
+    if (!in.jumpInput || !(grounded() || climbing)) return;
     if (climbing) {
         md.velocity.y = 0;
         md.gravity = -25;
@@ -97,43 +110,45 @@ void PlayerController::JumpCheck(const InputValues& in) {
 
 void PlayerController::ApplyMovement(const InputValues& in) {
     auto& md = movementData;
+    auto* motor = characterController.get();
     const float dt = engine::Time::realDeltaTime();
     const bool climbing = md.movementState == MovementState::CLIMBING;
-    const bool grounded = motor_->isGrounded();
+    const bool groundedBefore = motor->isGrounded();
 
-    float damping = (grounded || climbing) ? md.groundDamping : md.inAirDamping;
-    float target = md.normalizedHorizontalSpeed * md.runSpeed;
+    const float damping = (groundedBefore || climbing) ? md.groundDamping : md.inAirDamping;
+    const float target = md.normalizedHorizontalSpeed * md.runSpeed;
     md.velocity.x += (target - md.velocity.x) * std::clamp(damping * dt, 0.0f, 1.0f);
     if (climbing)
         md.velocity.x *= 0.25f;
     else
         md.velocity.y += md.gravity * dt;
 
-    if (grounded && in.verticalDownInput) {
+    if (groundedBefore && in.verticalDownInput) {
         switch (md.movementState) {
             case MovementState::JUMPING:
-            case MovementState::CLIMBING: motor_->SetPassThroughOneWay(); break;
+            case MovementState::CLIMBING: motor->ignoreOneWayPlatformsThisFrame = true; break;
             case MovementState::DEAD: break;
             default:
                 md.velocity.y *= 3;
-                motor_->SetPassThroughOneWay();
+                motor->ignoreOneWayPlatformsThisFrame = true;
         }
     }
 
     const float topBefore = boxTop();
-    motor_->Move(md.velocity * dt);
-    md.velocity = motor_->velocity();
+    motor->Move(md.velocity * dt);
+    md.velocity = motor->velocity;
 
-    if (motor_->becameGroundedThisFrame() && md.movementState != MovementState::CLIMBING &&
+    if (motor->collisionState.becameGroundedThisFrame && md.movementState != MovementState::CLIMBING &&
         md.movementState != MovementState::DEAD && dieOnFalling) {
-        // A landing in the very move that began the descent (a jump onto a
-        // ledge at its apex) has fallen only this frame's distance, not from
-        // wherever the last fall ended.
-        float start = md.movementState == MovementState::FALLING ? md.startDescendY : topBefore;
+        // A landing in the very move that began the descent (onto a ledge at
+        // the top of a jump) fell only this move's distance; startDescendY
+        // still holds 0 then, which deep in the building would read as a
+        // fall from the roof.
+        const float start = md.movementState == MovementState::FALLING ? md.startDescendY : topBefore;
         if (start - boxTop() >= md.maxAllowedFallDistance) md.movementState = MovementState::DEAD;
         md.startDescendY = 0;
     }
-    const bool groundedNow = motor_->isGrounded();
+    const bool groundedNow = motor->isGrounded();
     if (groundedNow && md.movementState != MovementState::CLIMBING) md.velocity.y = 0;
     if (!groundedNow && md.velocity.y < 0 && md.movementState != MovementState::FALLING &&
         md.movementState != MovementState::CLIMBING && md.movementState != MovementState::DEAD) {

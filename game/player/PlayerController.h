@@ -2,12 +2,16 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "player/AnimationManager.h"
-#include "player/HeroMotor.h"
 #include "player/InputValues.h"
 #include "player/MovementData.h"
 
-namespace engine { class SpriteRenderer; }
+namespace engine {
+class CharacterMotor;
+class GameObject;
+class SpriteRenderer;
+}  // namespace engine
 
 // Moves the hero from the frame's input: run, jump, climb, fall, drop through
 // one-way platforms, deadly falls, riding moving platforms. Real-time: it
@@ -15,29 +19,23 @@ namespace engine { class SpriteRenderer; }
 class PlayerController : public engine::Component {
 public:
     static constexpr int movingPlatformLayer = 11;
-    static constexpr int ladderLayer = 12;
-
-    PlayerController();
-    ~PlayerController() override;
+    static constexpr unsigned ladderLayerMask = 1u << 12;
 
     void Awake() override;
 
     // One frame; called by the level's controller, not by Update.
     void Run(const InputValues& inputInfo);
 
-    HeroMotor* characterController() const { return motor_.get(); }
-    // Replaces the body (tests); registers the collided handler on it.
-    void SetMotor(std::unique_ptr<HeroMotor> motor);
-    void SetAnimator(std::unique_ptr<HeroAnimator> animator);
-
+    engine::Ref<engine::CharacterMotor> characterController;
     std::unique_ptr<AnimationManager> animationManager;
-    engine::SpriteRenderer* spriteRenderer = nullptr;
+    engine::Ref<engine::SpriteRenderer> spriteRenderer;
     MovementData movementData;
     bool acceptInput = true;
     bool allowJumping = true;
     bool allowClimbing = true;
     bool dieOnFalling = true;
 
+    // Top of the hero's box in world space.
     float boxTop() const;
 
 private:
@@ -48,7 +46,5 @@ private:
     void ApplyMovement(const InputValues& in);
     void OnCollided(engine::GameObject& hit);
     void Detach();
-
-    std::unique_ptr<HeroMotor> motor_;
-    std::unique_ptr<HeroAnimator> animator_;
+    bool grounded() const;
 };

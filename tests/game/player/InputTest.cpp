@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "FakeWorld.h"
+#include "HeroWorld.h"
+#include "foundation/Globals.h"
 #include "player/InputManager.h"
 #include "support/EngineFixture.h"
 
@@ -16,14 +17,14 @@ InputScript Script(const std::string& text) {
 class InputTest : public testsupport::EngineTest {
 protected:
     void TearDown() override {
-        hero::SetForceKeyboardInput(false);
+        Globals::ForceKeyboardInput = false;
         engine::Time::timeScale = 1;
         EngineTest::TearDown();
     }
 };
 
 TEST_F(InputTest, KeyboardReadingHoldsArrowsAndPressesSpaceOnce) {
-    hero::SetForceKeyboardInput(true);
+    Globals::ForceKeyboardInput = true;
     InputManager im(std::make_shared<ScriptedInputSource>(Script("0-2 left right up down space\n")));
     im.GetCurrentInputs();
     EXPECT_TRUE(im.inputValues.leftInput && im.inputValues.rightInput);
@@ -56,12 +57,10 @@ TEST_F(InputTest, HeldJumpJumpsOnEveryLandingOnlyWithTheControls) {
     for (Case c : {Case{false, "10-299 a", 4, 100}, Case{true, "10-299 space", 1, 1}}) {
         SCOPED_TRACE(c.script);
         engine::Runtime::Get().Reset();
-        hero::SetForceKeyboardInput(c.keyboard);
-        fake::World world;
-        world.AddFloor(0);
-        auto* hero = engine::NewObject("Hero");
-        auto* pc = hero->AddComponent<PlayerController>();
-        pc->SetMotor(std::make_unique<fake::Motor>(world, *hero));
+        Globals::ForceKeyboardInput = c.keyboard;
+        engine::Physics2D::ReloadSettings();
+        heroworld::Floor(0);
+        PlayerController* pc = heroworld::MakeHero({0, 0});
         InputManager im(std::make_shared<ScriptedInputSource>(Script(c.script)));
         int jumps = 0;
         MovementState last = pc->movementData.movementState;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FakeWorld.h"
+#include "HeroWorld.h"
 #include "player/CameraFollow.h"
 #include "player/Flashlight.h"
 #include "support/EngineFixture.h"
@@ -17,31 +17,59 @@ protected:
     }
 };
 
+// The hero's animation player with the hero's own animation set.
+engine::AnimationPlayer* HeroAnimator(engine::GameObject* hero) {
+    hero->AddComponent<engine::SpriteRenderer>();
+    auto* p = hero->AddComponent<engine::AnimationPlayer>();
+    p->SetAnimations(engine::AnimationLibrary::Get("hero"));
+    return p;
+}
+
 TEST_F(PresentationTest, PlayingByStateUsesTheTableAndIgnoresUnknownStates) {
     auto* hero = engine::NewObject("Hero");
-    fake::Animator anim;
-    AnimationManager am(hero, &anim);
+    auto* anim = HeroAnimator(hero);
+    ASSERT_NE(anim->animations(), nullptr);
+    AnimationManager am(hero, anim);
     am.RegisterHeroAnimations();
     am.PlayAnimation(MovementState::DIZZY);
-    EXPECT_EQ(anim.state, "Dizzy");
+    EXPECT_EQ(anim->currentState(), "Dizzy");
     am.PlayAnimation(MovementState::IDLE);
-    EXPECT_EQ(anim.state, "Idle");
-    EXPECT_FLOAT_EQ(anim.speed, 0.5f);
-    int plays = anim.plays;
-    am.PlayAnimation(MovementState::FLOATING);
-    EXPECT_EQ(anim.plays, plays);
-    EXPECT_EQ(anim.state, "Idle");
+    EXPECT_EQ(anim->currentState(), "Idle");
+    EXPECT_FLOAT_EQ(anim->speed, 0.5f);
+    am.PlayAnimation(MovementState::FLOATING);  // no entry: nothing changes
+    EXPECT_EQ(anim->currentState(), "Idle");
+    EXPECT_FLOAT_EQ(anim->speed, 0.5f);
 
     // A second entry for a state is refused; the first stays.
     am.RegisterAnimation(MovementState::IDLE, {"Other", 3, true});
     am.PlayAnimation(MovementState::IDLE);
-    EXPECT_EQ(anim.state, "Idle");
+    EXPECT_EQ(anim->currentState(), "Idle");
+
+    // Every state of the table names a state of the hero's animation set.
+    for (auto& [state, entry] : am.animationStates)
+        EXPECT_NE(anim->animations()->Find(entry.animationName), nullptr) << entry.animationName;
+}
+
+TEST_F(PresentationTest, PlayingTheStateAlreadyShownDoesNotRestartIt) {
+    auto* hero = engine::NewObject("Hero");
+    auto* anim = HeroAnimator(hero);
+    AnimationManager am(hero, anim);
+    am.RegisterHeroAnimations();
+    MovementData md;
+    md.movementState = MovementState::WALKING;
+    md.normalizedHorizontalSpeed = 1;
+    am.PlayAnimation(md);
+    anim->Advance(0.25f);
+    const int frame = anim->currentFrame();
+    ASSERT_GT(frame, 0);
+    am.PlayAnimation(md);
+    EXPECT_EQ(anim->currentFrame(), frame);
 }
 
 TEST_F(PresentationTest, OnlyFlippingStatesTurnTheHero) {
     auto* hero = engine::NewObject("Hero");
-    fake::Animator anim;
-    AnimationManager am(hero, &anim);
+    auto* anim = HeroAnimator(hero);
+    AnimationManager am(hero, anim);
     am.RegisterHeroAnimations();
     MovementData md;
     md.normalizedHorizontalSpeed = -1;
@@ -51,7 +79,15 @@ TEST_F(PresentationTest, OnlyFlippingStatesTurnTheHero) {
     md.movementState = MovementState::FALLING;
     am.PlayAnimation(md);
     EXPECT_EQ(hero->transform()->localScale(), Vec2(-1, 1));
-    EXPECT_EQ(anim.state, "Fall");
+    EXPECT_EQ(anim->currentState(), "Fall");
+    // A scaled hero keeps his size when turned.
+    hero->transform()->SetLocalScale({-1.5f, 2});
+    md.normalizedHorizontalSpeed = 1;
+    am.FlipCharacter(md);
+    EXPECT_EQ(hero->transform()->localScale(), Vec2(1.5f, 2));
+    md.normalizedHorizontalSpeed = 0;
+    am.FlipCharacter(md);
+    EXPECT_EQ(hero->transform()->localScale(), Vec2(1.5f, 2));
 }
 
 CameraFollow::View kView{5, 2};  // half width 10, half height 5
