@@ -57,7 +57,16 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
             if (r.to < r.from) return fail("frame range '" + frames + "' ends before it starts");
         }
         std::string word;
+        bool first = true;
         while (words >> word) {
+            if (first && word == "every") {
+                std::string n;
+                if (!(words >> n) || !ParseFrame(n, r.every) || r.every < 1)
+                    return fail("'every' needs a number of frames (1-10000000)");
+                first = false;
+                continue;
+            }
+            first = false;
             std::string lower = word;
             std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
             auto it = std::find_if(std::begin(kNames), std::end(kNames),
@@ -90,7 +99,7 @@ bool InputScript::Load(const std::string& path, std::string& error) {
 InputBits InputScript::At(int frame) const {
     InputBits bits = 0;
     for (auto& r : ranges_)
-        if (frame >= r.from && frame <= r.to) bits |= r.bits;
+        if (frame >= r.from && frame <= r.to && (frame - r.from) % r.every == 0) bits |= r.bits;
     return bits;
 }
 

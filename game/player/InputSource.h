@@ -38,18 +38,20 @@ constexpr InputBits PadBit(PadButton b) { return InputBits(1u << (8 + int(b))); 
 // A replayable input script. Text, one line per frame range:
 //
 //   # comment
-//   FROM[-TO] NAME...      frames counted from 0, the first frame the hero reads input
+//   FROM[-TO] [every N] NAME...   frames counted from 0, the first frame the hero reads input
 //
 // NAME is left, right, up, down, space (keyboard keys) or lb, rb, a (the
 // gamepad's shoulders and A). A name is held over the whole range, both ends
-// included; ranges may overlap and add up. A key counts as pressed in a frame
-// where it is held and was not held in the frame before, so "10 space" jumps
-// once and "10-200 a" keeps jumping with the control reading. Frames after
-// the last range hold nothing.
+// included, or with "every N" only on FROM, FROM+N, ... up to TO; ranges may
+// overlap and add up. A key counts as pressed in a frame where it is held and
+// was not held in the frame before, so "10 space" jumps once, "0-600 every 30
+// space" taps jump twice a second and "10-200 a" keeps jumping with the
+// control reading. Frames after the last range hold nothing.
 class InputScript {
 public:
     struct Range {
         int from = 0, to = 0;
+        int every = 1;
         InputBits bits = 0;
     };
     // Parses text; on a fault returns false and sets error to "<name>:<line>: ...".

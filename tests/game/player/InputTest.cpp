@@ -86,6 +86,18 @@ TEST_F(InputTest, ScriptRangesAddUpAndEndHoldingNothing) {
     EXPECT_EQ(s.At(20), PadBit(PadButton::LeftShoulder));
     EXPECT_EQ(s.At(21), 0);
     EXPECT_EQ(s.lastFrame(), 20);
+
+    // Taps: every N frames from the start of the range, its end included.
+    InputScript taps = Script("0-60 every 30 space right\n");
+    for (int f : {0, 30, 60}) EXPECT_EQ(taps.At(f), KeyBit(HeroKey::Space) | KeyBit(HeroKey::Right)) << f;
+    for (int f : {1, 29, 31, 59, 61}) EXPECT_EQ(taps.At(f), 0) << f;
+    ScriptedInputSource src(taps);
+    int presses = 0;
+    for (int f = 0; f <= 60; ++f) {
+        src.BeginFrame();
+        presses += src.KeyPressed(HeroKey::Space);
+    }
+    EXPECT_EQ(presses, 3);
 }
 
 TEST_F(InputTest, BadScriptsNameTheFileAndLine) {
@@ -94,7 +106,9 @@ TEST_F(InputTest, BadScriptsNameTheFileAndLine) {
                    Case{"7-3 left\n", "test.input:1: frame range '7-3' ends before it starts"},
                    Case{"1 jump\n", "test.input:1: unknown input 'jump'"},
                    Case{"99999999999 left\n", "test.input:1: bad frame"},
-                   Case{"-1 left\n", "test.input:1: bad frame"}}) {
+                   Case{"-1 left\n", "test.input:1: bad frame"},
+                   Case{"0-9 every 0 left\n", "test.input:1: 'every' needs a number"},
+                   Case{"0-9 every\n", "test.input:1: 'every' needs a number"}}) {
         InputScript s;
         std::string err;
         EXPECT_FALSE(s.Parse(c.text, "test.input", err)) << c.text;

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/core/Assets.h"
 #include "engine/core/CommandLine.h"
+#include "engine/physics/CharacterMotor.h"
+#include "engine/render/AnimationPlayer.h"
+#include "engine/render/Camera.h"
+#include "foundation/Globals.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/TouchButton.h"
@@ -18,6 +25,7 @@ class LevelSceneTest : public testsupport::EngineTest {
 protected:
     void TearDown() override {
         engine::CommandLine::Clear();
+        Globals::ForceKeyboardInput = false;
         EngineTest::TearDown();
     }
 };
@@ -30,9 +38,20 @@ TEST_F(LevelSceneTest, TheSceneHoldsTheHeroCameraAndThreeControlLayouts) {
     ASSERT_NE(hero, nullptr);
     ASSERT_NE(hero->GetComponent<PlayerController>(), nullptr);
     EXPECT_EQ(hero->transform()->position(), engine::Vec2(-2.5f, 0));
+    auto* pc = hero->GetComponent<PlayerController>();
+    EXPECT_NE(pc->characterController.get(), nullptr);
+    EXPECT_NE(pc->spriteRenderer.get(), nullptr);
+    ASSERT_NE(pc->animationManager->animator.get(), nullptr);
+    EXPECT_EQ(pc->animationManager->animationStates.size(), 9u);
+    EXPECT_EQ(pc->animationManager->animator.get()->currentState(), "Idle");
+    // The building stands under him: he stays on the top floor.
+    Frames(30);
+    EXPECT_NEAR(hero->transform()->position().y, 0, 1e-3);
+    EXPECT_EQ(pc->movementData.movementState, MovementState::IDLE);
     auto* cam = engine::GameObject::Find("Main Camera");
     ASSERT_NE(cam, nullptr);
     ASSERT_NE(cam->GetComponent<CameraFollow>(), nullptr);
+    EXPECT_EQ(cam->GetComponent<CameraFollow>()->myCamera.get(), cam->GetComponent<engine::Camera>());
     // The bounds hold a 500-floor building (five units a floor) and the roof.
     EXPECT_LE(cam->GetComponent<CameraFollow>()->boundsMin().y, -5.0f * 500);
     EXPECT_GT(cam->GetComponent<CameraFollow>()->boundsMax().y, 5.0f);
@@ -60,6 +79,28 @@ TEST_F(LevelSceneTest, TheSceneHoldsTheHeroCameraAndThreeControlLayouts) {
         }
         EXPECT_TRUE(left && right && jump);
     }
+}
+
+// The replay designers and the issue note use: from the roof of the level-1
+// building down at least five floors, alive.
+TEST_F(LevelSceneTest, TheDescentScriptTakesTheHeroFiveFloorsDownAlive) {
+    auto script = engine::Assets::Find("input/descent-level-1.input");
+    ASSERT_TRUE(script.has_value());
+    engine::CommandLine::Set("--level", "1");
+    engine::CommandLine::Set("--keyboard", "");
+    engine::CommandLine::Set("--input", *script);
+    ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("LevelScene"));
+    auto& level = *GameManager::EnsureGameData().levelInfo;
+    ASSERT_EQ(level.totalFloors(), 50);
+    EXPECT_EQ(level.floorCountIndex, -1);
+    Frames(1801);
+    auto* pc = engine::GameObject::FindWithTag("Player")->GetComponent<PlayerController>();
+    EXPECT_GE(level.floorCountIndex, 4);  // the floor triggers of five floors
+    EXPECT_LE(pc->transform()->position().y, -25 + 1e-3);
+    EXPECT_NE(pc->movementData.movementState, MovementState::DEAD);
+    // The camera came along.
+    auto* cam = engine::GameObject::Find("Main Camera");
+    EXPECT_LT(std::abs(cam->transform()->position().y - pc->transform()->position().y), 6.0f);
 }
 
 }  // namespace
