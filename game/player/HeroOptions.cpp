@@ -1,6 +1,7 @@
 // Command-line options of the hero and the level scene.
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/core/CommandLine.h"
 #include "engine/core/Log.h"
@@ -24,6 +25,16 @@ bool ScriptFile(const std::string& v) {
     std::fprintf(stderr, "nabber: %s\n", err.c_str());
     return false;
 }
+// Checked before the run, so a long session is not played for nothing.
+bool RecordFile(const std::string& v) {
+    if (v.empty()) return false;
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::path(v).parent_path();
+    if (dir.empty()) dir = ".";
+    if (std::filesystem::is_directory(dir, ec)) return true;
+    std::fprintf(stderr, "nabber: cannot record to %s: the folder %s does not exist\n", v.c_str(), dir.string().c_str());
+    return false;
+}
 }  // namespace
 
 NABBER_STARTUP {
@@ -34,9 +45,7 @@ NABBER_STARTUP {
                             nullptr});
     CommandLine::AddOption({"--input", "FILE", "replay the hero's input from a script (lines FROM[-TO] inputs...)",
                             ScriptFile});
-    CommandLine::AddOption({"--record", "FILE", "write the hero's input of this run as a script", [](const std::string& v) {
-                                return !v.empty();
-                            }});
+    CommandLine::AddOption({"--record", "FILE", "write the hero's input of this run as a script", RecordFile});
 }
 
 std::shared_ptr<InputSource> MakeDefaultInputSource() {

@@ -18,6 +18,7 @@
 #include "player/LevelPlayground.h"
 #include "player/PlayerController.h"
 #include "support/EngineFixture.h"
+#include "support/SdlEvents.h"
 
 namespace {
 
@@ -101,6 +102,43 @@ TEST_F(LevelSceneTest, TheDescentScriptTakesTheHeroFiveFloorsDownAlive) {
     // The camera came along.
     auto* cam = engine::GameObject::Find("Main Camera");
     EXPECT_LT(std::abs(cam->transform()->position().y - pc->transform()->position().y), 6.0f);
+}
+
+// The real keyboard path, as in a window: SDL key events reach the hero with
+// --keyboard (the keyboard reading) and without it (the arrows and space feed
+// the virtual gamepad, the control reading).
+TEST_F(LevelSceneTest, ArrowKeysAndSpaceSteerTheHeroWithEitherReading) {
+    for (bool keyboard : {true, false}) {
+        SCOPED_TRACE(keyboard ? "--keyboard" : "controls");
+        engine::Runtime::Get().Reset();
+        engine::CommandLine::Clear();
+        engine::Input::Reset();
+        Globals::ForceKeyboardInput = false;
+        engine::CommandLine::Set("--level", "1");
+        if (keyboard) engine::CommandLine::Set("--keyboard", "");
+        ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("LevelScene"));
+        auto* pc = engine::GameObject::FindWithTag("Player")->GetComponent<PlayerController>();
+        auto frame = [&](std::initializer_list<SDL_Event> events) {
+            engine::Input::NewFrame();
+            for (const SDL_Event& e : events) engine::Input::HandleEvent(e);
+            engine::Runtime::Get().Tick(1.0f / 60);
+        };
+        for (int i = 0; i < 10; ++i) frame({});
+        frame({testsupport::KeyEvent(SDL_SCANCODE_SPACE, true)});
+        EXPECT_EQ(pc->movementData.movementState, MovementState::JUMPING);
+        frame({testsupport::KeyEvent(SDL_SCANCODE_SPACE, false)});
+        for (int i = 0; i < 60; ++i) frame({});
+        EXPECT_NEAR(pc->transform()->position().y, 0, 1e-3);
+        // Left runs him to the top floor's hole at the far left and down it.
+        frame({testsupport::KeyEvent(SDL_SCANCODE_LEFT, true)});
+        for (int i = 0; i < 90; ++i) frame({});
+        frame({testsupport::KeyEvent(SDL_SCANCODE_LEFT, false)});
+        for (int i = 0; i < 60; ++i) frame({});
+        EXPECT_NEAR(pc->transform()->position().y, -5, 1e-3);
+        EXPECT_EQ(pc->movementData.movementState, MovementState::IDLE);
+        EXPECT_LT(pc->transform()->localScale().x, 0);  // still facing left
+    }
+    engine::Input::Reset();
 }
 
 }  // namespace
