@@ -14,4 +14,10 @@ void Flashlight::FlipFlashlight(PlayerController& playerController) {
     transform()->SetLocalRotation(euler[2]);
 }
 
-NABBER_COMPONENT(Flashlight, "Flashlight") { t.Action("SetActive", &Flashlight::SetActive); }
+void Flashlight::LateUpdate() {
+    if (PlayerController* pc = follow.get()) FlipFlashlight(*pc);
+}
+
+NABBER_COMPONENT(Flashlight, "Flashlight") {
+    t.Field("follow", &Flashlight::follow).Action("SetActive", &Flashlight::SetActive);
+}

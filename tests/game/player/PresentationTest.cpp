@@ -154,6 +154,11 @@ TEST_F(PresentationTest, FlashlightPointsWhereTheHeroFaces) {
     fl->FlipFlashlight(*pc);
     EXPECT_EQ(torch->transform()->localRotation(), 90);
     EXPECT_EQ(fl->euler[2], 90);
+    // Wired to follow the hero, it turns with him every frame.
+    fl->follow = engine::Ref<PlayerController>(pc);
+    hero->transform()->SetLocalScale({1, 1});
+    Frames(1);
+    EXPECT_EQ(torch->transform()->localRotation(), 270);
     fl->SetActive(false);
     EXPECT_FALSE(torch->activeSelf());
 }
