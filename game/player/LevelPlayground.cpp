@@ -48,14 +48,18 @@ const char* MovementStateName(int state) {
 }
 
 void LevelPlayground::Awake() {
-    levelNumber = engine::CommandLine::IntValue("--level", levelNumber);
     GameData& gd = GameManager::EnsureGameData();
-    // Started straight from --level N, without the menus: the settings record
-    // is a fresh one in memory (never saved), so skip its first-run tutorial.
-    if (!engine::Runtime::Get().FindObjectOfType<GameManager>() && gd.settingsInfo)
-        gd.settingsInfo->showTutorial = levelNumber == 0;
     LevelInfo& info = *gd.levelInfo;
-    info.PrepareNewLevel(gd.buildingNumber, levelNumber);
+    if (engine::CommandLine::Has("--level") || info.totalFloors() == 0) {
+        levelNumber = engine::CommandLine::IntValue("--level", levelNumber);
+        // Started straight from --level N, without the menus: the settings record
+        // is a fresh one in memory (never saved), so skip its first-run tutorial.
+        if (!engine::Runtime::Get().FindObjectOfType<GameManager>() && gd.settingsInfo)
+            gd.settingsInfo->showTutorial = levelNumber == 0;
+        info.PrepareNewLevel(gd.buildingNumber, levelNumber);
+    } else {
+        levelNumber = gd.levelNumber;  // the menus prepared it already
+    }
     info.starFloorsToSkipTop = kStarFloorsToSkip;
     info.starFloorsToSkipBottom = kStarFloorsToSkip;
     levelLight_ = gameObject()->GetComponentInChildren<engine::Light2D>();
