@@ -1,5 +1,6 @@
-// Generating a 500-floor building (level 91+): the objects the game builds,
-// and the planner that --dump-building and --check-floors use.
+// Generating a building at the start of a level (50 floors in level 1, 500
+// from level 91): the objects the game builds, every rejected candidate built
+// and destroyed too; and the planner that --check-floors uses.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/GameObject.h"
@@ -10,6 +11,7 @@
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
 #include "level/BuildingPlan.h"
+#include "level/BuildingScene.h"
 #include "level/LevelGen.h"
 #include "level/LevelInfo.h"
 #include "level/LevelParameters.h"
@@ -39,12 +41,8 @@ void BM_GenerateBuilding(benchmark::State& state) {
     int objects = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        GameData& gd = *GameManager::gameData;
-        gd.levelInfo->PrepareNewLevel(1, level);
         if (engine::GameObject* old = engine::GameObject::Find("Level")) engine::DestroyImmediate(old);
-        LevelParameters lp(gd.levelInfo->litLevel, gd.levelInfo->totalFloors());
-        auto s = level::LevelSetup::For(level, 2, false);
-        for (int k = 0; k < 10; ++k) lp.genCount[static_cast<size_t>(k)] = s.genCount[static_cast<size_t>(k)];
+        LevelParameters lp = level::PrepareLevel(level::LevelSetup::For(level, 2, false));
         state.ResumeTiming();
         gen.GenerateFloors(lp);
     }

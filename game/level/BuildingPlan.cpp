@@ -33,6 +33,21 @@ int32_t AttributesValue(const engine::Data& d, int32_t fallback) {
     return fallback;
 }
 
+PlacedFloor Placed(int position, std::string design, const FloorDesign& d, float y, int sign) {
+    PlacedFloor f;
+    f.position = position;
+    f.design = std::move(design);
+    f.floor = &d;
+    f.y = y;
+    f.sign = sign;
+    f.floorID = d.floorID;
+    f.floorUpperMask = d.floorUpperMask;
+    f.minLevel = d.minLevel;
+    f.maxLevel = d.maxLevel;
+    f.attributes = d.attributes;
+    return f;
+}
+
 std::map<int, ItemTemplateInfo>& ItemCache() {
     static std::map<int, ItemTemplateInfo> c;
     return c;
@@ -115,8 +130,8 @@ BuildingPlan PlanBuilding(const LevelSetup& setup, engine::Random& rnd, int numF
     for (int t = 2; t <= 25; ++t)
         if (!(designs[t] = FindFloorDesign(FloorPath(t)))) return fail("Floors/FloorType-" + std::to_string(t) + " is missing");
 
-    p.floors.push_back({-1, "Ceiling", ceiling, 1.0f, 0, {}});
-    p.floors.push_back({0, "1", top, 0.0f, setup.totalFloors, {}});
+    p.floors.push_back(Placed(-1, "Ceiling", *ceiling, 1.0f, 0));
+    p.floors.push_back(Placed(0, "1", *top, 0.0f, setup.totalFloors));
 
     const int level = setup.levelNumber;
     const bool lit = setup.lit;
@@ -149,8 +164,8 @@ BuildingPlan PlanBuilding(const LevelSetup& setup, engine::Random& rnd, int numF
             bool accept = level >= d.minLevel && level <= d.maxLevel && (upperID & d.floorUpperMask) != 0 &&
                           (d.attributes & (lit ? 1 : 2)) != 0;
             if (!accept) continue;
-            PlacedFloor f{position, std::to_string(t), &d, -5.0f * static_cast<float>(position),
-                          setup.totalFloors - position, {}};
+            PlacedFloor f = Placed(position, std::to_string(t), d, -5.0f * static_cast<float>(position),
+                                   setup.totalFloors - position);
             // Spawn points, in order: one draw per visited entry.
             for (auto& sp : d.spawns) {
                 for (auto& e : sp.entries) {
@@ -174,8 +189,8 @@ BuildingPlan PlanBuilding(const LevelSetup& setup, engine::Random& rnd, int numF
             lastType = t;
         }
     }
-    p.floors.push_back({numFloors - 1, "GroundFloor", ground, 5.0f - 5.0f * static_cast<float>(numFloors),
-                        setup.totalFloors - position, {}});
+    p.floors.push_back(Placed(numFloors - 1, "GroundFloor", *ground, 5.0f - 5.0f * static_cast<float>(numFloors),
+                              setup.totalFloors - position));
 
     // Stars from the top of the building down.
     for (auto& f : p.floors)
@@ -203,18 +218,19 @@ std::string BuildingJson(const LevelSetup& s, const BuildingPlan& p, const std::
     for (auto& f : p.floors) {
         Data o = Data::Object();
         o.set("position", f.position);
-        if (f.floor->number) o.set("design", f.floor->number);
+        bool numbered = !f.design.empty() && f.design[0] >= '0' && f.design[0] <= '9';
+        if (numbered) o.set("design", std::stoi(f.design));
         else o.set("design", f.design);
         o.set("y", static_cast<double>(f.y));
         if (f.design == "Ceiling") o.set("sign", nullptr);
         else o.set("sign", f.sign);
-        o.set("floorID", static_cast<double>(f.floor->floorID));
-        o.set("floorUpperMask", static_cast<double>(f.floor->floorUpperMask));
-        o.set("minLevel", f.floor->minLevel);
-        o.set("maxLevel", f.floor->maxLevel);
+        o.set("floorID", static_cast<double>(f.floorID));
+        o.set("floorUpperMask", static_cast<double>(f.floorUpperMask));
+        o.set("minLevel", f.minLevel);
+        o.set("maxLevel", f.maxLevel);
         Data attrs = Data::Array();
-        if (f.floor->attributes & 1) attrs.push_back("Attribute_LitLevelEntity");
-        if (f.floor->attributes & 2) attrs.push_back("Attribute_DarkLevelEntity");
+        if (f.attributes & 1) attrs.push_back("Attribute_LitLevelEntity");
+        if (f.attributes & 2) attrs.push_back("Attribute_DarkLevelEntity");
         o.set("baseAttributes", std::move(attrs));
         Data items = Data::Array();
         for (int i : f.items) items.push_back(kGameEntityNames[i]);
@@ -233,6 +249,7 @@ std::string BuildingJson(const LevelSetup& s, const BuildingPlan& p, const std::
     for (int v : p.genCount) gc.push_back(v);
     root.set("genCount", std::move(gc));
     root.set("draws", p.draws);
+    root.set("design22Draws", p.count22);
     root.set("designBudgetLeft", p.budgetLeft);
     return engine::ToJson(root, 2) + "\n";
 }

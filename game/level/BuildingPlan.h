@@ -55,6 +55,10 @@ struct PlacedFloor {
     float y = 0;             // local y of the floor (the ceiling: 1)
     int sign = 0;            // number on its elevator signs
     std::vector<int> items;  // CollectibleTypes its spawn points created
+    // The choice values of its FloorManager.
+    int32_t floorID = 0, floorUpperMask = -1;
+    int minLevel = 0, maxLevel = 1000;
+    int32_t attributes = 1;
 };
 
 struct BuildingPlan {

@@ -230,7 +230,7 @@ std::vector<FloorProblem> CheckGeneration(long drawsPerFloor) {
         BuildingPlan p = PlanBuilding(s, drawsPerFloor * s.totalFloors);
         std::string where = std::string("level ") + std::to_string(run.level) + " " + run.name;
         if (!p.ok) {
-            out.push_back({p.error.find("missing") != std::string::npos ? "all" : "all", "generates", where + ": " + p.error});
+            out.push_back({"all", "generates", where + ": " + p.error});
             continue;
         }
         int m = (s.totalFloors - s.starSkipTop - s.starSkipBottom - 2) / 3;
@@ -244,6 +244,10 @@ std::vector<FloorProblem> CheckGeneration(long drawsPerFloor) {
 std::vector<FloorProblem> CheckFloors() {
     std::vector<FloorProblem> out;
     FloorSet set = LoadFloorSet(out);
+    // The spawn points' items: a kind without a loadable template never spawns.
+    for (int kind = 4; kind <= 7; ++kind)
+        if (!ItemTemplate(kind).exists)
+            out.push_back({"items", "well-formed", std::string(ItemTemplatePath(kind)) + " is missing or has no entity"});
     auto more = CheckFloorSet(set);
     out.insert(out.end(), more.begin(), more.end());
     if (out.empty()) {

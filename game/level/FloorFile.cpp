@@ -398,10 +398,11 @@ engine::Data Comp(const std::string& type) {
     c.set("type", type);
     return c;
 }
-void AddBox(engine::Data& o, float w, float h, bool trigger) {
+void AddBox(engine::Data& o, float w, float h, bool trigger, float offsetY = 0) {
     if (!Registered("BoxCollider2D")) return;
     engine::Data c = Comp("BoxCollider2D");
     c.set("size", Vec(w, h));
+    if (offsetY != 0) c.set("offset", Vec(0, offsetY));
     if (trigger) c.set("isTrigger", true);
     AddComponent(o, std::move(c));
 }
@@ -470,9 +471,11 @@ engine::Data FloorObjectData(const FloorDesign& d) {
                 AddSprite(t, c == '=' ? "tiles/floor" : "tiles/wall", w, 1, true, 0);
                 AddPush(tiles, std::move(t));
             } else if (c == '-') {
-                engine::Data t = Obj("OneWay", x, y + 0.4f, "OneWayPlatform");
-                AddBox(t, w, 0.2f, false);
-                AddSprite(t, "tiles/oneway", w, 0.2f, true, 0);
+                // A thin board at the top of its cell; the sprite fills the
+                // cell, its board drawn in the top rows.
+                engine::Data t = Obj("OneWay", x, y, "OneWayPlatform");
+                AddBox(t, w, 0.2f, false, 0.4f);
+                AddSprite(t, "tiles/oneway", w, 1, true, 0);
                 AddPush(tiles, std::move(t));
             }
             col = end;

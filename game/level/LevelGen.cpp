@@ -52,12 +52,14 @@ void LevelGen::GenerateFloors(LevelParameters& levelParameters) {
     int32_t upperID = -1;
     const int numFloors = levelParameters.numFloors;
     draws = count22 = 0;
+    completed = true;
     int drawsHere = 0;
     if (numFloors >= 3) {
         while (position < numFloors - 1) {
             if (++drawsHere > kMaxDrawsPerFloor) {
                 engine::Log::Error("LevelGen: no floor design fits position " + std::to_string(position) +
                                    " below design " + std::to_string(lastType) + "; the building ends here");
+                completed = false;
                 break;
             }
             int t = rnd.NextInt(2, 26);

@@ -11,6 +11,7 @@ public:
     void GenerateFloors(LevelParameters& levelParameters);
 
     // What the last run did (for the dump and the tests).
+    bool completed = false;  // every position got a design
     int draws = 0;        // floor draws, redraws included
     int count22 = 0;      // draws of design 22 that spent the budget
     int budgetLeft = 0;

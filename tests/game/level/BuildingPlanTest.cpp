@@ -3,7 +3,12 @@
 #include <algorithm>
 
 #include "FloorFixture.h"
+#include "engine/core/Runtime.h"
+#include "foundation/GameData.h"
+#include "foundation/GameManager.h"
 #include "level/BuildingPlan.h"
+#include "level/BuildingScene.h"
+#include "level/LevelInfo.h"
 #include "level/FloorChecks.h"
 
 using level::BuildingPlan;
@@ -122,21 +127,48 @@ TEST(RealFloors, StarsFallInTheThreeBands) {
     }
 }
 
-using PlanFixture = FloorFixture;
+// Generation tests on fixture floors run twice: through the planner and
+// through the game's generator on real objects.
+class PlanFixture : public FloorFixture {
+protected:
+    void SetUp() override {
+        FloorFixture::SetUp();
+        GameManager::ResetStatics();
+    }
+    void TearDown() override {
+        engine::Runtime::Get().Reset();
+        GameManager::ResetStatics();
+        FloorFixture::TearDown();
+    }
+    struct Run {
+        std::string by;
+        BuildingPlan p;
+        uint64_t next;  // the generator's next number after the building
+    };
+    std::vector<Run> Both(const LevelSetup& s, int numFloors, long maxDraws) {
+        engine::Random rnd(s.seed);
+        Run planned{"planner", PlanBuilding(s, rnd, numFloors, maxDraws), rnd.NextU64()};
+        engine::Runtime::Get().Reset();
+        BuildingPlan b = level::GenerateBuilding(s, numFloors);
+        Run built{"generator", std::move(b), GameManager::gameData->levelInfo->rnd->NextU64()};
+        return {planned, built};
+    }
+};
 
 TEST_F(PlanFixture, ThreeFloorsMakeOneRandomFloor) {
     PlainBuilding();
     LevelSetup s = LevelSetup::For(1, 2, false);
-    engine::Random rnd(s.seed);
-    BuildingPlan p = PlanBuilding(s, rnd, 3, 1000);
-    ASSERT_TRUE(p.ok);
-    ASSERT_EQ(p.floors.size(), 4u);  // ceiling, top, one random, ground
-    EXPECT_EQ(p.floors[2].position, 1);
-    EXPECT_EQ(p.floors[2].y, -5.0f);
-    EXPECT_EQ(p.floors[3].design, "GroundFloor");
-    EXPECT_EQ(p.floors[3].y, -10.0f);
-    EXPECT_EQ(p.floors[3].sign, s.totalFloors - 2);
-    EXPECT_EQ(p.floors[0].y, 1.0f);
+    for (auto& [by, p, next] : Both(s, 3, 1000)) {
+        ASSERT_TRUE(p.ok) << by;
+        ASSERT_EQ(p.floors.size(), 4u) << by;  // ceiling, top, one random, ground
+        EXPECT_EQ(p.floors[2].position, 1) << by;
+        EXPECT_EQ(p.floors[2].y, -5.0f) << by;
+        EXPECT_EQ(p.floors[2].sign, s.totalFloors - 1) << by;
+        EXPECT_EQ(p.floors[3].design, "GroundFloor") << by;
+        EXPECT_EQ(p.floors[3].y, -10.0f) << by;
+        EXPECT_EQ(p.floors[3].sign, s.totalFloors - 2) << by;
+        EXPECT_EQ(p.floors[0].y, 1.0f) << by;
+    }
 }
 
 TEST_F(PlanFixture, FirstFloorIsTestedAgainstEveryDesign) {
@@ -146,16 +178,21 @@ TEST_F(PlanFixture, FirstFloorIsTestedAgainstEveryDesign) {
     std::string only = Plain(2);
     only.replace(only.find("floorUpperMask: all"), 19, "floorUpperMask: Floor_30");
     Write("floors/FloorType-2.floor", only);
-    int first = 0;
-    for (int seed = 0; seed < 100; ++seed) {
+    int first[2] = {0, 0};
+    for (int seed = 0; seed < 60; ++seed) {
         LevelSetup s = LevelSetup::For(1, 2, false);
         s.seed = seed;
-        auto d = Designs(PlanBuilding(s, 100000));
-        ASSERT_FALSE(d.empty());
-        first += d[0] == 2;
-        EXPECT_EQ(std::count(d.begin() + 1, d.end(), 2), 0);
+        int k = 0;
+        for (auto& [by, p, next] : Both(s, 10, 100000)) {
+            auto d = Designs(p);
+            ASSERT_FALSE(d.empty()) << by;
+            first[k++] += d[0] == 2;
+            EXPECT_EQ(std::count(d.begin() + 1, d.end(), 2), 0) << by;
+            for (size_t i = 1; i < d.size(); ++i) EXPECT_NE(d[i], d[i - 1]) << by;  // never directly repeated
+        }
     }
-    EXPECT_GT(first, 0);
+    EXPECT_GT(first[0], 0);
+    EXPECT_EQ(first[0], first[1]);
 }
 
 TEST_F(PlanFixture, RejectedDesign22StillSpendsTheBudget) {
@@ -164,12 +201,13 @@ TEST_F(PlanFixture, RejectedDesign22StillSpendsTheBudget) {
     never.replace(never.find("levels: 0..1000"), 15, "levels: 900..1000");
     Write("floors/FloorType-22.floor", never);
     LevelSetup s = LevelSetup::For(60, 2, false);  // 345 floors: 22 is drawn many times
-    BuildingPlan p = PlanBuilding(s, 1000000);
-    ASSERT_TRUE(p.ok);
-    EXPECT_EQ(p.count22, 2);
-    EXPECT_EQ(p.budgetLeft, 0);
-    auto d = Designs(p);
-    EXPECT_EQ(std::count(d.begin(), d.end(), 22), 0);
+    for (auto& [by, p, next] : Both(s, s.totalFloors, 1000000)) {
+        ASSERT_TRUE(p.ok) << by;
+        EXPECT_EQ(p.count22, 2) << by;
+        EXPECT_EQ(p.budgetLeft, 0) << by;
+        auto d = Designs(p);
+        EXPECT_EQ(std::count(d.begin(), d.end(), 22), 0) << by;
+    }
 }
 
 // The draws the plan must make, replayed on a second generator.
@@ -193,21 +231,23 @@ TEST_F(PlanFixture, SpawnPointsDrawOncePerVisitedEntry) {
         PlainBuilding(c.spawn);
         LevelSetup s = LevelSetup::For(1, 2, false);
         s.genCount = c.budget;
-        engine::Random rnd(s.seed), replay(s.seed);
-        BuildingPlan p = PlanBuilding(s, rnd, 3, 1000);
-        ASSERT_TRUE(p.ok);
-        EXPECT_EQ(p.draws, 1);  // every plain design fits at once
-        replay.NextInt(2, 26);
-        for (int k = 0; k < c.draws; ++k) replay.NextDouble();
-        int m = (s.totalFloors - 12) / 3;
-        std::array<int, 3> stars = {replay.NextInt(1, m), replay.NextInt(m, 2 * m), replay.NextInt(2 * m, 3 * m)};
-        EXPECT_EQ(p.stars, stars) << c.spawn;
-        EXPECT_EQ(rnd.NextU64(), replay.NextU64()) << c.spawn;
-        if (c.item) {
-            ASSERT_EQ(p.floors[2].items, std::vector<int>{c.item}) << c.spawn;
-            EXPECT_EQ(p.genCount[static_cast<size_t>(c.item)], c.budget[static_cast<size_t>(c.item)] - 1);
-        } else {
-            EXPECT_TRUE(p.floors[2].items.empty()) << c.spawn;
+        for (auto& [by, p, next] : Both(s, 3, 1000)) {
+            engine::Random replay(s.seed);
+            ASSERT_TRUE(p.ok) << by;
+            EXPECT_EQ(p.draws, 1) << by;  // every plain design fits at once
+            replay.NextInt(2, 26);
+            for (int k = 0; k < c.draws; ++k) replay.NextDouble();
+            int m = (s.totalFloors - 12) / 3;
+            std::array<int, 3> stars = {replay.NextInt(1, m), replay.NextInt(m, 2 * m), replay.NextInt(2 * m, 3 * m)};
+            EXPECT_EQ(p.stars, stars) << by << " " << c.spawn;
+            EXPECT_EQ(next, replay.NextU64()) << by << " " << c.spawn;
+            if (c.item) {
+                ASSERT_EQ(p.floors[2].items, std::vector<int>{c.item}) << by << " " << c.spawn;
+                EXPECT_EQ(p.genCount[static_cast<size_t>(c.item)], c.budget[static_cast<size_t>(c.item)] - 1) << by;
+                EXPECT_EQ(p.gameEntities[static_cast<size_t>(c.item)], 1) << by;  // the spawned item is counted
+            } else {
+                EXPECT_TRUE(p.floors[2].items.empty()) << by << " " << c.spawn;
+            }
         }
     }
 }
@@ -218,11 +258,11 @@ TEST_F(PlanFixture, RefusedItemTemplateLeavesItsBudget) {
     clock.replace(clock.find("\"minLevel\": 0"), 13, "\"minLevel\": 500");
     Write("items/Clock.json", clock);
     LevelSetup s = LevelSetup::For(1, 2, false);
-    engine::Random rnd(s.seed);
-    BuildingPlan p = PlanBuilding(s, rnd, 3, 1000);
-    ASSERT_EQ(p.floors[2].items, std::vector<int>{4});
-    EXPECT_EQ(p.genCount[6], s.genCount[6]);
-    EXPECT_EQ(p.genCount[4], s.genCount[4] - 1);
+    for (auto& [by, p, next] : Both(s, 3, 1000)) {
+        ASSERT_EQ(p.floors[2].items, std::vector<int>{4}) << by;
+        EXPECT_EQ(p.genCount[6], s.genCount[6]) << by;
+        EXPECT_EQ(p.genCount[4], s.genCount[4] - 1) << by;
+    }
 }
 
 TEST_F(PlanFixture, GuardsOutOfRangeAreNotCounted) {
@@ -239,12 +279,12 @@ TEST_F(PlanFixture, GuardsOutOfRangeAreNotCounted) {
     struct Case { int level; int cops, bats; };
     for (auto c : {Case{1, 0, 0}, Case{5, 1, 1}, Case{6, 1, 0}}) {
         LevelSetup s = LevelSetup::For(c.level, 2, false);
-        engine::Random rnd(s.seed);
-        BuildingPlan p = PlanBuilding(s, rnd, 3, 1000);
-        EXPECT_EQ(p.gameEntities[10], c.cops) << c.level;
-        EXPECT_EQ(p.gameEntities[16], c.bats) << c.level;
-        EXPECT_EQ(p.gameEntities[1], 1) << c.level;  // the coin always counts
-        EXPECT_EQ(p.gameEntities[2], 1) << c.level;
+        for (auto& [by, p, next] : Both(s, 3, 1000)) {
+            EXPECT_EQ(p.gameEntities[10], c.cops) << by << " " << c.level;
+            EXPECT_EQ(p.gameEntities[16], c.bats) << by << " " << c.level;
+            EXPECT_EQ(p.gameEntities[1], 1) << by << " " << c.level;  // the coin always counts
+            EXPECT_EQ(p.gameEntities[2], 1) << by << " " << c.level;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/GameManager.h"
 #include "foundation/MessageBus.h"
 #include "level/BuildingPlan.h"
+#include "level/BuildingScene.h"
 #include "level/FloorDisplays.h"
 #include "level/FloorManager.h"
 #include "level/LevelGen.h"
@@ -56,56 +57,106 @@ protected:
     }
 };
 
+// Same designs, positions, signs, items, stars and counts, draw for draw.
+void ExpectSameBuilding(const level::BuildingPlan& built, const level::BuildingPlan& planned, const std::string& what) {
+    ASSERT_TRUE(built.ok) << what << ": " << built.error;
+    ASSERT_TRUE(planned.ok) << what << ": " << planned.error;
+    ASSERT_EQ(built.floors.size(), planned.floors.size()) << what;
+    for (size_t i = 0; i < built.floors.size(); ++i) {
+        const auto &b = built.floors[i], &p = planned.floors[i];
+        std::string at = what + " floor " + std::to_string(i);
+        EXPECT_EQ(b.design, p.design) << at;
+        EXPECT_EQ(b.position, p.position) << at;
+        EXPECT_EQ(b.y, p.y) << at;
+        EXPECT_EQ(b.sign, p.sign) << at;
+        EXPECT_EQ(b.items, p.items) << at;
+        EXPECT_EQ(b.floorID, p.floorID) << at;
+        EXPECT_EQ(b.floorUpperMask, p.floorUpperMask) << at;
+    }
+    EXPECT_EQ(built.draws, planned.draws) << what;
+    EXPECT_EQ(built.count22, planned.count22) << what;
+    EXPECT_EQ(built.budgetLeft, planned.budgetLeft) << what;
+    EXPECT_EQ(built.stars, planned.stars) << what;
+    EXPECT_EQ(built.starObjects, planned.starObjects) << what;
+    EXPECT_EQ(built.gameEntities, planned.gameEntities) << what;
+    EXPECT_EQ(built.genCount, planned.genCount) << what;
+}
+
 }  // namespace
 
-// The objects the game builds are the building the planner works out: same
-// designs, items, stars and counts, draw for draw.
-TEST_F(LevelGenFixture, BuildsThePlannedBuilding) {
-    struct Case { int level; float difficulty; bool tutorial; };
-    for (auto c : {Case{1, 2, false}, Case{5, 1, false}, Case{23, 3, false}, Case{64, 2, false}, Case{0, 2, true}}) {
-        LevelInfo& info = Prepare(c.level, c.difficulty, c.tutorial);
-        LevelParameters lp = Parameters(info, c.level, c.difficulty, c.tutorial);
-        LevelGen gen;
-        gen.GenerateFloors(lp);
-        level::BuildingPlan plan = level::PlanBuilding(level::LevelSetup::For(c.level, c.difficulty, c.tutorial));
-        ASSERT_TRUE(plan.ok);
+// The planner behind --check-floors is the generator's twin: for levels
+// across 0-100 (each difficulty in turn), the tutorial and other seeds, the objects
+// the game builds are the building the planner works out.
+TEST_F(LevelGenFixture, BuildsThePlannedBuildingOnEveryLevel) {
+    std::vector<level::LevelSetup> setups;
+    for (int lvl = 0; lvl <= 100; lvl += 4) setups.push_back(level::LevelSetup::For(lvl, static_cast<float>(1 + lvl % 3), false));
+    setups.push_back(level::LevelSetup::For(0, 2, true));
+    for (int seed : {1, 77, 4242}) {
+        auto s = level::LevelSetup::For(12, 3, false);
+        s.seed = seed;
+        setups.push_back(s);
+    }
+    for (const auto& s : setups) {
+        std::string what = "level " + std::to_string(s.levelNumber) + " seed " + std::to_string(s.seed);
+        ExpectSameBuilding(level::GenerateBuilding(s), level::PlanBuilding(s), what);
+        if (HasFatalFailure()) return;
+    }
+}
 
+// The scene the generator leaves: "Level" with the ceiling, "Floors" and the
+// ground floor; exactly the three chosen stars on; nothing else at the root.
+TEST_F(LevelGenFixture, LevelStructureAndStars) {
+    for (auto s : {level::LevelSetup::For(1, 2, false), level::LevelSetup::For(0, 2, true)}) {
+        level::BuildingPlan b = level::GenerateBuilding(s);
+        ASSERT_TRUE(b.ok);
         engine::GameObject* lvl = engine::GameObject::Find("Level");
         ASSERT_TRUE(lvl);
+        EXPECT_EQ(lvl->transform()->localPosition().y, 0.0f);
         auto top = Children(lvl);
-        ASSERT_EQ(top.size(), 3u);  // ceiling, "Floors", ground floor
+        ASSERT_EQ(top.size(), 3u);
         EXPECT_EQ(top[0]->name(), "Ceiling");
         EXPECT_EQ(top[0]->transform()->localPosition().y, 1.0f);
+        EXPECT_EQ(top[1]->name(), "Floors");
         EXPECT_EQ(top[2]->name(), "GroundFloor");
-        EXPECT_EQ(top[2]->transform()->localPosition().y, 5.0f - 5.0f * static_cast<float>(info.totalFloors()));
+        EXPECT_EQ(top[2]->transform()->localPosition().y, 5.0f - 5.0f * static_cast<float>(s.totalFloors));
         auto floors = Children(top[1]);
-        ASSERT_EQ(floors.size(), plan.floors.size() - 2);  // no ceiling, no ground
-        for (size_t i = 0; i < floors.size(); ++i) {
-            const level::PlacedFloor& pf = plan.floors[i + 1];
-            EXPECT_EQ(floors[i]->name(), "FloorType-" + pf.design) << c.level << " position " << i;
+        ASSERT_EQ(static_cast<int>(floors.size()), s.totalFloors - 1);  // top floor and the random ones
+        EXPECT_EQ(floors[0]->name(), "FloorType-1");
+        for (size_t i = 0; i < floors.size(); ++i)
             EXPECT_EQ(floors[i]->transform()->localPosition().y, -5.0f * static_cast<float>(i));
-            std::vector<int> items;
-            for (auto* child : Children(floors[i]))
-                if (auto* e = child->GetComponent<abaseEntity>())
-                    if (child->name() != "Coin" && child->name() != "Gem" && child->name() != "Star")
-                        if (e->collectibleType != CollectibleTypes::None) items.push_back(static_cast<int>(e->collectibleType));
-            EXPECT_EQ(items, pf.items) << c.level << " position " << i;
-            auto* sign = floors[i]->GetComponentInChildren<FloorNumber>();
-            ASSERT_TRUE(sign);
-            EXPECT_EQ(sign->shownText(), std::to_string(pf.sign));
-        }
-        EXPECT_EQ(gen.draws, plan.draws);
-        EXPECT_EQ(gen.stars, plan.stars);
-        EXPECT_EQ(gen.starObjects, plan.starObjects);
-        EXPECT_EQ(gen.budgetLeft, plan.budgetLeft);
-        for (int k = 0; k < 10; ++k) EXPECT_EQ(lp.genCount[static_cast<size_t>(k)], plan.genCount[static_cast<size_t>(k)]);
-        std::vector<int32_t> planned(plan.gameEntities.begin(), plan.gameEntities.end());
-        EXPECT_EQ(info.gameEntities, planned) << c.level;
-        // Exactly the three chosen stars are on.
-        EXPECT_EQ(engine::GameObject::FindGameObjectsWithTag("Star").size(), 3u);
-        auto* groundSign = top[2]->GetComponentInChildren<FloorNumber>();
-        ASSERT_TRUE(groundSign);
-        EXPECT_EQ(groundSign->shownText(), "1");
+        // Rejected candidates are gone: the only root is "Level".
+        int roots = 0;
+        engine::Runtime::Get().ForEachRoot([&](engine::GameObject&) { ++roots; });
+        EXPECT_EQ(roots, 1);
+
+        // The stars on are list positions a, b and c counted from the top down.
+        std::vector<engine::GameObject*> all;
+        lvl->Walk(true, [&](engine::GameObject& g) {
+            if (g.tag() == "Star") all.push_back(&g);
+            return true;
+        });
+        ASSERT_EQ(static_cast<int>(all.size()), b.starObjects);
+        for (size_t i = 1; i < all.size(); ++i)
+            EXPECT_GE(all[i - 1]->transform()->position().y, all[i]->transform()->position().y);
+        std::vector<int> on;
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i]->activeSelf()) on.push_back(static_cast<int>(i));
+        std::vector<int> chosen(b.stars.begin(), b.stars.end());
+        EXPECT_EQ(on, chosen);
+        int m = (s.totalFloors - 12) / 3;
+        EXPECT_GE(b.stars[0], 1);
+        EXPECT_LT(b.stars[0], m);
+        EXPECT_GE(b.stars[1], m);
+        EXPECT_LT(b.stars[1], 2 * m);
+        EXPECT_GE(b.stars[2], 2 * m);
+        EXPECT_LT(b.stars[2], 3 * m);
+        EXPECT_EQ(GameManager::gameData->levelInfo->gameEntities[3], 3);
+        // Signs: the floor count minus the position, the ground floor 1.
+        for (auto& f : b.floors)
+            if (f.design != "Ceiling") {
+                EXPECT_EQ(f.sign, s.totalFloors - f.position) << f.position;
+            }
+        EXPECT_EQ(b.floors.back().sign, 1);
     }
 }
 
