@@ -315,11 +315,14 @@ void PhysicsWorld::Update(Entry& e, int slot) {
     BuildShape(e.collider->WorldCorners(), e.shape);
     e.aabb = BoundsOf(e.shape);
     bool trigger = e.collider->isTrigger();
-    if (e.proxy >= 0 && trigger != e.trigger) {
+    Rigidbody2D* body = FindBody(e.collider->gameObject());
+    bool moving = body != nullptr;
+    if (e.proxy >= 0 && (trigger != e.trigger || moving != e.moving)) {
         TreeOf(e).DestroyProxy(e.proxy);
         e.proxy = -1;
     }
     e.trigger = trigger;
+    e.moving = moving;
     void* user = reinterpret_cast<void*>(static_cast<intptr_t>(slot));
     bool refit = true;
     if (e.proxy < 0) {
@@ -331,7 +334,6 @@ void PhysicsWorld::Update(Entry& e, int slot) {
     }
     e.lastCentre = e.shape.m_centroid;
     e.aligned = IsAxisAligned(e.shape);
-    Rigidbody2D* body = FindBody(e.collider->gameObject());
     if (body != e.body) refit = true;
     e.body = body;
     SetDynamic(e, slot, e.body != nullptr);
@@ -409,12 +411,18 @@ void PhysicsWorld::Step() {
         Entry& e = entries_[slot];
         e.queued = false;
         if (!e.collider || e.proxy < 0) continue;
-        const b2AABB& fat = TreeOf(e).GetFatAABB(e.proxy);
-        Query q{this, slot, &triggers_};
-        triggers_.Query(&q, fat);
+        const b2AABB fat = TreeOf(e).GetFatAABB(e.proxy);
+        Query q{this, slot, nullptr};
+        auto ask = [&](int kind) {
+            q.tree = &trees_[kind];
+            trees_[kind].Query(&q, fat);
+        };
+        // Two boxes without a body never pair, so a still one asks only the moving trees.
+        ask(kMovingTriggers);
+        if (e.moving) ask(kStaticTriggers);
         if (e.trigger) {
-            q.tree = &solids_;
-            solids_.Query(&q, fat);
+            ask(kMovingSolids);
+            if (e.moving) ask(kStaticSolids);
         }
     }
     refitted_.clear();
@@ -530,13 +538,12 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 dir, float distance, const 
             return out.fraction;
         }
     };
-    Cast cast{this, &f, &solids_};
-    solids_.RayCast(&cast, input);
-    if (f.includeTriggers) {
-        cast.tree = &triggers_;
+    Cast cast{this, &f, nullptr};
+    ForTrees(f.includeTriggers, [&](b2DynamicTree& tree) {
+        cast.tree = &tree;
         input.maxFraction = cast.bestSlot >= 0 ? cast.bestFraction : 1.0f;
-        triggers_.RayCast(&cast, input);
-    }
+        tree.RayCast(&cast, input);
+    });
     if (cast.bestSlot < 0) return best;
     best.collider = entries_[cast.bestSlot].collider;
     best.fraction = cast.bestFraction;
@@ -565,12 +572,11 @@ void PhysicsWorld::Gather(Vec2 lo, Vec2 hi, const Filter& f, std::vector<int>& s
             return true;
         }
     };
-    Q q{this, &f, &solids_, &box, &slots};
-    solids_.Query(&q, box);
-    if (f.includeTriggers) {
-        q.tree = &triggers_;
-        triggers_.Query(&q, box);
-    }
+    Q q{this, &f, nullptr, &box, &slots};
+    ForTrees(f.includeTriggers, [&](b2DynamicTree& tree) {
+        q.tree = &tree;
+        tree.Query(&q, box);
+    });
 }
 
 RaycastHit2D PhysicsWorld::RaycastGathered(const std::vector<int>& slots, Vec2 origin, Vec2 dir, float distance) {
@@ -626,12 +632,11 @@ std::vector<Collider2D*> PhysicsWorld::Overlap(Vec2 a, Vec2 b, const Filter& f, 
         }
     };
     std::vector<int> hits;
-    Q q{this, &f, &solids_, &area, &box, &hits};
-    solids_.Query(&q, box);
-    if (f.includeTriggers) {
-        q.tree = &triggers_;
-        triggers_.Query(&q, box);
-    }
+    Q q{this, &f, nullptr, &area, &box, &hits};
+    ForTrees(f.includeTriggers, [&](b2DynamicTree& tree) {
+        q.tree = &tree;
+        tree.Query(&q, box);
+    });
     std::sort(hits.begin(), hits.end(), [this](int x, int y) { return entries_[x].id < entries_[y].id; });
     if (firstOnly && hits.size() > 1) hits.resize(1);
     std::vector<Collider2D*> out;

@@ -59,6 +59,7 @@ private:
         uint32_t id = 0;          // unique per registration: pairs outlive slots
         int proxy = -1;
         bool trigger = false;
+        bool moving = false;      // under a body: kept in a moving tree
         bool dirty = true;
         int dynamicIndex = -1;    // place in dynamic_ while under a body
         int pairCount = 0;        // entries of pairs_ naming it
@@ -69,7 +70,7 @@ private:
         b2AABB aabb;
         void Clear() {
             collider = nullptr; transform = nullptr; body = nullptr;
-            id = 0; proxy = -1; trigger = false; dirty = false; dynamicIndex = -1; pairCount = 0;
+            id = 0; proxy = -1; trigger = false; moving = false; dirty = false; dynamicIndex = -1; pairCount = 0;
             queued = false; aligned = true; lastCentre.SetZero();
         }
     };
@@ -88,7 +89,20 @@ private:
     static void OnMoved(Transform& t);
     void Update(Entry& e, int slot);
     void SetDynamic(Entry& e, int slot, bool dynamic);
-    b2DynamicTree& TreeOf(const Entry& e) { return e.trigger ? triggers_ : solids_; }
+    // Moving boxes live apart from the building's, so refitting them costs the
+    // same however tall the building is.
+    enum TreeKind { kStaticSolids, kStaticTriggers, kMovingSolids, kMovingTriggers, kTreeKinds };
+    static int KindOf(bool trigger, bool moving) { return (trigger ? 1 : 0) | (moving ? 2 : 0); }
+    b2DynamicTree& TreeOf(const Entry& e) { return trees_[KindOf(e.trigger, e.moving)]; }
+    // Calls query(tree) for the solid trees, then (when asked) the trigger trees.
+    template <class F>
+    void ForTrees(bool includeTriggers, F&& query) {
+        query(trees_[kStaticSolids]);
+        query(trees_[kMovingSolids]);
+        if (!includeTriggers) return;
+        query(trees_[kStaticTriggers]);
+        query(trees_[kMovingTriggers]);
+    }
     bool Candidate(const Entry& e, const Filter& f) const;
     void Deliver(Event ev, Collider2D& self, Collider2D& other);
     void DeliverPair(Event ev, Collider2D* a, Collider2D* b);
@@ -96,7 +110,7 @@ private:
         return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
     }
 
-    b2DynamicTree solids_, triggers_;
+    b2DynamicTree trees_[kTreeKinds];
     std::vector<Entry> entries_;
     std::vector<int> free_;
     std::vector<int> dynamic_;                         // slots of colliders under a body
