@@ -272,6 +272,7 @@ void PhysicsWorld::Unregister(Collider2D* c, bool deliverExits) {
         return true;
     });
     pairs_.erase(keep, pairs_.end());
+    ++pairsEdits_;
     if (deliverExits)
         for (auto& p : ended)
             if (p.entered) DeliverPair(Event::Exit, p.a, p.b);
@@ -486,8 +487,11 @@ void PhysicsWorld::Step() {
 
     // Callbacks may disable or destroy colliders: a pair that ended meanwhile
     // has had its exit and gets nothing more.
-    for (auto& [ev, key] : events) {
-        Pair* live = FindPair(key);
+    // events[i] is pairs_[i] until a callback ends a pair.
+    const uint32_t edits = pairsEdits_;
+    for (size_t i = 0; i < events.size(); ++i) {
+        auto [ev, key] = events[i];
+        Pair* live = pairsEdits_ == edits ? &pairs_[i] : FindPair(key);
         if (!live) continue;
         live->entered = true;
         Collider2D *a = live->a, *b = live->b;  // the callbacks may change pairs_

@@ -111,6 +111,7 @@ private:
     }
 
     b2DynamicTree trees_[kTreeKinds];
+    uint32_t pairsEdits_ = 0;  // bumped whenever pairs_ loses entries outside Step
     std::vector<Entry> entries_;
     std::vector<int> free_;
     std::vector<int> dynamic_;                         // slots of colliders under a body
