@@ -427,11 +427,17 @@ void PhysicsWorld::Step() {
         }
     }
     refitted_.clear();
+    // Candidates stay sorted by key, so the pairs found come out sorted too.
+    auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
+    std::sort(candidates_.begin() + static_cast<std::ptrdiff_t>(sortedCandidates_), candidates_.end(), byKey);
+    std::inplace_merge(candidates_.begin(), candidates_.begin() + static_cast<std::ptrdiff_t>(sortedCandidates_),
+                       candidates_.end(), byKey);
 
     // Narrow phase over the candidates; those whose broadphase boxes parted
     // are dropped (a refit brings them back).
     found_.clear();
-    for (size_t i = 0; i < candidates_.size();) {
+    size_t kept = 0;
+    for (size_t i = 0; i < candidates_.size(); ++i) {
         const Pair& c = candidates_[i];
         const Entry& a = entries_[c.slotA];
         const Entry& b = entries_[c.slotB];
@@ -439,22 +445,20 @@ void PhysicsWorld::Step() {
                      b2TestOverlap(TreeOf(a).GetFatAABB(a.proxy), TreeOf(b).GetFatAABB(b.proxy));
         if (!valid) {
             candidateKeys_.erase(c.key);
-            candidates_[i] = candidates_.back();
-            candidates_.pop_back();
             continue;
         }
-        ++i;
+        if (kept != i) candidates_[kept] = c;
+        const Pair& k = candidates_[kept++];
         if (!a.trigger && !b.trigger) continue;
         if (!a.body && !b.body) continue;
         if (a.body && a.body == b.body) continue;
         if (!b2TestOverlap(a.aabb, b.aabb)) continue;
         if (!meet_[a.collider->layer() & 15][b.collider->layer() & 15]) continue;
         if (!(a.aligned && b.aligned) && !b2TestOverlap(&a.shape, 0, &b.shape, 0, Identity(), Identity())) continue;
-        found_.push_back(c);
+        found_.push_back(k);
     }
-    std::sort(found_.begin(), found_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
-    found_.erase(std::unique(found_.begin(), found_.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
-                 found_.end());
+    candidates_.resize(kept);
+    sortedCandidates_ = kept;
 
     // Compare with the last step (both sorted): new pairs enter, kept ones
     // stay, the rest exit.

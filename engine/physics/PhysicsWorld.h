@@ -111,6 +111,7 @@ private:
     }
 
     b2DynamicTree trees_[kTreeKinds];
+    size_t sortedCandidates_ = 0;  // candidates_ before this index are in key order
     uint32_t pairsEdits_ = 0;  // bumped whenever pairs_ loses entries outside Step
     std::vector<Entry> entries_;
     std::vector<int> free_;
