@@ -163,6 +163,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         }
     }
     MarkDirty();
+    if (reparentedHook) reparentedHook(*this);
     owner_->RefreshActive(np ? np->activeInHierarchy_ : true);
 }
 

@@ -43,6 +43,8 @@ public:
     void SetWatched(bool on) { watched_ = on; }
     bool watched() const { return watched_; }
     static inline void (*movedHook)(Transform&) = nullptr;
+    // Called with the moved transform after every change of parent.
+    static inline void (*reparentedHook)(Transform&) = nullptr;
 
     Transform* parent() const;
     int childCount() const { return static_cast<int>(children_.size()); }

@@ -213,6 +213,7 @@ void PhysicsWorld::Register(Collider2D* c) {
     if (!hookInstalled_) {
         hookInstalled_ = true;
         Transform::movedHook = &PhysicsWorld::OnMoved;
+        Transform::reparentedHook = [](Transform& t) { PhysicsWorld::Get().MarkBodyChanged(t.gameObject()); };
         Runtime::Get().AddFixedStepHook([] { PhysicsWorld::Get().Step(); });
     }
     int slot;
@@ -229,6 +230,7 @@ void PhysicsWorld::Register(Collider2D* c) {
     e.transform = c->transform();
     e.id = nextId_++;
     e.dirty = true;
+    e.bodyStale = true;
     c->slot_ = slot;
     slotOfId_[e.id] = slot;
     byTransform_[e.transform].push_back(slot);
@@ -294,7 +296,10 @@ void PhysicsWorld::MarkShapeDirty(Collider2D* c) {
 
 void PhysicsWorld::MarkBodyChanged(GameObject* root) {
     if (!root || live_ == 0) return;
-    for (Collider2D* c : root->GetComponentsInChildren<Collider2D>(true)) MarkShapeDirty(c);
+    for (Collider2D* c : root->GetComponentsInChildren<Collider2D>(true)) {
+        MarkShapeDirty(c);
+        if (c->slot_ >= 0) entries_[c->slot_].bodyStale = true;
+    }
 }
 
 void PhysicsWorld::SetDynamic(Entry& e, int slot, bool dynamic) {
@@ -316,7 +321,9 @@ void PhysicsWorld::Update(Entry& e, int slot) {
     BuildShape(e.collider->WorldCorners(), e.shape);
     e.aabb = BoundsOf(e.shape);
     bool trigger = e.collider->isTrigger();
-    Rigidbody2D* body = FindBody(e.collider->gameObject());
+    // Which body carries a collider changes only with bodies and parents, not with moves.
+    Rigidbody2D* body = e.bodyStale ? FindBody(e.collider->gameObject()) : e.body;
+    e.bodyStale = false;
     bool moving = body != nullptr;
     if (e.proxy >= 0 && (trigger != e.trigger || moving != e.moving)) {
         TreeOf(e).DestroyProxy(e.proxy);

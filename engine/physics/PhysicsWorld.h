@@ -60,6 +60,7 @@ private:
         int proxy = -1;
         bool trigger = false;
         bool moving = false;      // under a body: kept in a moving tree
+        bool bodyStale = true;    // body must be looked up again (bodies or parents changed)
         bool dirty = true;
         int dynamicIndex = -1;    // place in dynamic_ while under a body
         int pairCount = 0;        // entries of pairs_ naming it

@@ -152,6 +152,32 @@ TEST_F(PhysicsTest, ChildColliderOfABodyPairsAndFollowsItsParent) {
     EXPECT_THAT(TakeLog(), UnorderedElementsAre("Feet enter Coin", "Coin enter Feet"));
 }
 
+// Whether a collider rides a body follows later changes of parents and bodies,
+// not only how things stood when it was first seen.
+TEST_F(PhysicsTest, BodiesGainedAndLostLaterCountForPairs) {
+    Box({"Zone", {0, 0}, {2, 2}, "Trigger", true, false});
+    GameObject* crate = Box({"Crate", {0, 0}, {0.5f, 0.5f}, "PickUp", false, false});
+    GameObject* cart = NewObject("Cart");
+    auto* wheels = cart->AddComponent<Rigidbody2D>();
+    Step();
+    EXPECT_THAT(TakeLog(), IsEmpty());  // two still boxes
+
+    crate->transform()->SetParent(cart->transform(), true);
+    Step();
+    EXPECT_THAT(TakeLog(), UnorderedElementsAre("Crate enter Zone", "Zone enter Crate"));
+
+    wheels->SetEnabled(false);
+    Step();
+    EXPECT_THAT(TakeLog(), UnorderedElementsAre("Crate exit Zone", "Zone exit Crate"));
+
+    wheels->SetEnabled(true);
+    Step();
+    TakeLog();
+    crate->transform()->SetParent(nullptr, true);
+    Step();
+    EXPECT_THAT(TakeLog(), UnorderedElementsAre("Crate exit Zone", "Zone exit Crate"));
+}
+
 TEST_F(PhysicsTest, CollidersOfTheSameBodyNeverPair) {
     GameObject* hero = Box({"Hero", {0, 0}, {1, 2}, "Player", false, true});
     GameObject* sensor = Box({"Sensor", {0, 0}, {0.5f, 0.5f}, "Player", true, false});
