@@ -1,11 +1,116 @@
 #include "foundation/GameManager.h"
 
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
+#include "engine/core/Format.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/platform/AppInfo.h"
+#include "engine/platform/Storage.h"
+#include "foundation/GameData.h"
+#include "foundation/Globals.h"
+#include "progress/SettingsInfo.h"
+#include "services/Connectivity.h"
+#include "services/GameServices.h"
+#include "ui/WindowManager.h"
 
-void GameManager::Awake() { engine::Runtime::Get().LoadScene("MainMenuScene"); }
+using Oxlumen::Gaming::GameServices;
+using Oxlumen::Gaming::GameServicesConnectEventArgs;
+using Oxlumen::Networking::Connectivity;
 
-void GameManager::OnApplicationQuit() { engine::Log::Info("Application quit"); }
+namespace {
+void LogLine(const std::string& text) { engine::Log::Info("OXLUMEN-LOG - " + text); }
+}  // namespace
+
+GameData& GameManager::EnsureGameData() {
+    if (!gameData) {
+        // The fresh record reads the version and checks for the save file, so
+        // the names come first.
+        const std::string version = engine::AppInfo::Version();
+        const std::string& folder = engine::Storage::DataFolder();
+        Globals::SettingsFileName = "settings." + version + ".dat";
+        Globals::SettingsFilePath = folder + "/" + Globals::SettingsFileName;
+        Globals::SettingsFilePathPlaceholder = folder + "/settings.{0}.dat";
+        Globals::SettingsVersion = version;
+        gameData = std::make_shared<GameData>();
+    }
+    return *gameData;
+}
+
+void GameManager::ResetStatics() {
+    gameData.reset();
+    musicManager = nullptr;
+    soundManager = nullptr;
+    gameServicesConnect.Clear();
+}
+
+void GameManager::Awake() {
+    // The global state must exist before the audio players on this object
+    // wake and read the record, and GameManager wakes first; so it is built
+    // here, before anything else.
+    if (gameData) {
+        engine::Log::Warning("GameManager: the game is already started; this second one is ignored");
+        return;
+    }
+    musicManager = gameObject()->GetComponent<MusicManager>();
+    soundManager = gameObject()->GetComponent<SoundManager>();
+    EnsureGameData();
+
+    GameServices::DebugLogEnabled = Globals::DebugLogEnabled;
+    std::shared_ptr<SettingsInfo> fresh = gameData->settingsInfo;
+    if (fresh->optedInGameServicesCloud() && Connectivity::IsInternetAvailable()) ConnectToGameServices(true);
+    // Loading may install another record; keep this one alive through the call.
+    fresh->LoadSettings();
+    engine::Runtime::Get().LoadScene("MainMenuScene");
+}
+
+void GameManager::ConnectToGameServices(bool automaticSignIn) {
+    LogLine("ConnectToGameServices() -- gameServices.Initialize()");
+    GameServices::Initialize();
+    LogLine("ConnectToGameServices() -- gameServices.Connect()");
+    GameServices::Connect(automaticSignIn, &GameManager::ConnectToGameServicesCallback);
+    LogLine("ConnectToGameServices() -- DONE!");
+}
+
+void GameManager::ConnectToGameServicesCallback(bool success, const std::string& status) {
+    if (success) {
+        LogLine("ConnectToGameServices() -- gameServices.Connect() Succeeded with status " + status);
+    } else {
+        LogLine("ConnectToGameServices() -- gameServices.Connect() Failed with status " + status);
+        DisconnectFromGameServices();
+        ShowGameServicesNotSuccessfulWindow();
+    }
+    GameServicesConnectEventArgs args;
+    args.ConnectedSuccesfully = success;
+    args.Error = status;
+    gameServicesConnect.Raise(nullptr, args);
+}
+
+void GameManager::DisconnectFromGameServices() {
+    GameServices::Disconnect();
+    if (gameData && gameData->settingsInfo) gameData->settingsInfo->set_optedInGameServicesCloud(false);
+}
+
+void GameManager::ShowNoInternetConnectionWindow() {
+    WindowManager::OpenWindow(WindowType::NoInternetConnectionWindow, -1, "NoInternetConnectionWindow");
+    LogLine("NoInternetConnectionWindow displayed.");
+}
+
+void GameManager::ShowGameServicesNotSuccessfulWindow() {
+    WindowManager::OpenWindow(WindowType::GameServicesNotSuccessfulWindow, -1, "GameServicesNotSuccessfulWindow");
+    LogLine("GameServicesNotSuccessfulWindow displayed.");
+}
+
+void GameManager::OnApplicationPause(bool) {
+    if (gameData && gameData->settingsInfo) gameData->settingsInfo->UpdateInventoryIfNeeded();
+}
+
+void GameManager::OnApplicationQuit() {
+    if (gameData && gameData->settingsInfo) gameData->settingsInfo->UpdateInventoryIfNeeded();
+    LogLine("Application ending after " + engine::Format::Float(static_cast<float>(engine::Time::realtimeSinceStartup)) + " seconds");
+}
 
 NABBER_COMPONENT(GameManager, "GameManager") {}

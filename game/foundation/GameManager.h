@@ -1,9 +1,40 @@
 #pragma once
-#include "engine/core/Component.h"
+#include <memory>
+#include <string>
 
-// Starts the game: prepares the shared state and opens the main menu.
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "foundation/Delegate.h"
+#include "services/GameServicesConnectEventArgs.h"
+
+class GameData;
+class MusicManager;
+class SoundManager;
+
+// Starts the game and holds the run's shared state in static fields: the
+// record, the level state, the music and sound players. Also owns the
+// game-services connection sequence and the two notice windows.
 class GameManager : public engine::Component {
 public:
+    static inline engine::Ref<MusicManager> musicManager;
+    static inline engine::Ref<SoundManager> soundManager;
+    static inline std::shared_ptr<GameData> gameData;
+    // Raised once at the end of every connection attempt that reports back,
+    // with no sender. Adding and removing handlers is safe from any thread.
+    static inline Event<const void*, const Oxlumen::Gaming::GameServicesConnectEventArgs&> gameServicesConnect;
+
     void Awake() override;
+    void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
+
+    static void ConnectToGameServices(bool automaticSignIn);
+    static void ConnectToGameServicesCallback(bool success, const std::string& status);
+    static void DisconnectFromGameServices();
+    static void ShowNoInternetConnectionWindow();
+    static void ShowGameServicesNotSuccessfulWindow();
+
+    // Creates GameData when there is none yet; start-up calls it first.
+    static GameData& EnsureGameData();
+    // Drops the shared state (tests; a restart of the run).
+    static void ResetStatics();
 };

@@ -1,0 +1,232 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+namespace {
+
+struct EventState {
+    std::vector<Canvas*> canvases;  // in the order they were enabled
+    std::map<int64_t, Ref<Selectable>> presses;  // pointer id -> control it pressed
+    int lastInputFrame = -1;
+};
+
+EventState& Events() {
+    static EventState s;
+    return s;
+}
+
+Vec2 FallbackScreen() {
+    Vec2 s = Input::screenSize();
+    return (s.x > 0 && s.y > 0) ? s : Vec2{800, 600};
+}
+
+void Collect(const GameObject* go, const GameObject* root, std::vector<Graphic*>& out) {
+    if (go != root && go->GetComponent<Canvas>()) return;  // a nested canvas draws itself
+    for (Graphic* g : go->GetComponents<Graphic>())
+        if (g->enabled()) out.push_back(g);
+    const Transform* t = go->transform();
+    for (int i = 0; i < t->childCount(); ++i) {
+        const GameObject* child = t->GetChild(i)->gameObject();
+        if (child->activeSelf()) Collect(child, root, out);
+    }
+}
+
+Selectable* ControlUnder(Graphic* g) {
+    if (!g) return nullptr;
+    Selectable* s = g->gameObject()->GetComponentInParent<Selectable>();
+    return (s && s->isActiveAndEnabled()) ? s : nullptr;
+}
+
+}  // namespace
+
+// ---- UIRect ----
+
+Rect UIRect::Layout(const Rect& p) const {
+    Vec2 lo{p.x + anchorMin.x * p.w, p.y + anchorMin.y * p.h};
+    Vec2 hi{p.x + anchorMax.x * p.w, p.y + anchorMax.y * p.h};
+    Vec2 span = hi - lo;
+    Vec2 size = span + sizeDelta;
+    Vec2 at{lo.x + span.x * pivot.x + anchoredPosition.x, lo.y + span.y * pivot.y + anchoredPosition.y};
+    return {at.x - size.x * pivot.x, at.y - size.y * pivot.y, size.x, size.y};
+}
+
+Rect UIRect::CanvasRect() const { return LayoutCanvasRect(gameObject()); }
+
+Canvas* UIRect::canvas() const { return gameObject()->GetComponentInParent<Canvas>(); }
+
+Rect UIRect::ScreenRect() const { return LayoutScreenRect(gameObject()); }
+
+Rect LayoutCanvasRect(const GameObject* go) {
+    if (const Canvas* c = go->GetComponent<Canvas>()) {
+        Vec2 s = c->size();
+        return {0, 0, s.x, s.y};
+    }
+    const Transform* parent = go->transform()->parent();
+    Rect outer;
+    if (parent) {
+        outer = LayoutCanvasRect(parent->gameObject());
+    } else {
+        Vec2 s = FallbackScreen();
+        outer = {0, 0, s.x, s.y};
+    }
+    const UIRect* r = go->GetComponent<UIRect>();
+    return r ? r->Layout(outer) : outer;
+}
+
+Rect LayoutScreenRect(const GameObject* go) {
+    Rect r = LayoutCanvasRect(go);
+    if (const Canvas* c = go->GetComponentInParent<Canvas>()) return c->ToScreen(r);
+    return {r.x, FallbackScreen().y - (r.y + r.h), r.w, r.h};
+}
+
+// ---- Canvas ----
+
+Vec2 Canvas::screenSize() const {
+    Vec2 s = Input::screenSize();
+    return (s.x > 0 && s.y > 0) ? s : referenceResolution;
+}
+
+float Canvas::scaleFactor() const {
+    Vec2 s = screenSize();
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    // Blend in log space, so a screen twice as wide and half as high keeps scale 1 at match 0.5.
+    float m = std::clamp(match, 0.0f, 1.0f);
+    float lw = std::log2(s.x / referenceResolution.x), lh = std::log2(s.y / referenceResolution.y);
+    float scale = std::exp2(lw + (lh - lw) * m);
+    return (std::isfinite(scale) && scale > 0) ? scale : 1;
+}
+
+Vec2 Canvas::size() const { return screenSize() / scaleFactor(); }
+
+Rect Canvas::ToScreen(const Rect& r) const {
+    float k = scaleFactor();
+    float h = screenSize().y;
+    return {r.x * k, h - (r.y + r.h) * k, r.w * k, r.h * k};
+}
+
+Vec2 Canvas::ScreenToCanvas(Vec2 p) const {
+    float k = scaleFactor();
+    return {p.x / k, (screenSize().y - p.y) / k};
+}
+
+std::vector<Graphic*> Canvas::GraphicsInOrder() const {
+    std::vector<Graphic*> out;
+    if (gameObject()->activeInHierarchy()) Collect(gameObject(), gameObject(), out);
+    return out;
+}
+
+Graphic* Canvas::Raycast(Vec2 screen) const {
+    auto all = GraphicsInOrder();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        Graphic* g = *it;
+        if (g->raycastTarget && g->color.a * g->tint.a > 0 && g->ScreenRect().Contains(screen)) return g;
+    }
+    return nullptr;
+}
+
+void Canvas::DrawScreen(RenderDevice& device) {
+    Input::SetScreenSize(device.width(), device.height());
+    float k = scaleFactor();
+    for (Graphic* g : GraphicsInOrder()) g->Draw(device, ToScreen(LayoutCanvasRect(g->gameObject())), k);
+}
+
+void Canvas::OnEnable() {
+    if (registered_) return;
+    registered_ = true;
+    Events().canvases.push_back(this);
+    ScreenLayers::Add(this);
+}
+
+void Canvas::OnDisable() {
+    if (!registered_) return;
+    registered_ = false;
+    ScreenLayers::Remove(this);
+    auto& ev = Events();
+    std::erase(ev.canvases, this);
+    if (ev.canvases.empty()) ev.presses.clear();  // a fresh start for the next scene
+}
+
+void Canvas::OnDestroy() { OnDisable(); }
+
+void Canvas::Update() { ProcessPointers(); }
+
+std::vector<Canvas*> Canvas::ActiveCanvases() {
+    std::vector<Canvas*> out;
+    for (Canvas* c : Events().canvases)
+        if (c->isActiveAndEnabled()) out.push_back(c);
+    // Higher sorting order on top; among equals the later one draws last, so it is on top.
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+Graphic* Canvas::RaycastAll(Vec2 screen) {
+    for (Canvas* c : ActiveCanvases())
+        if (Graphic* g = c->Raycast(screen)) return g;
+    return nullptr;
+}
+
+void Canvas::ProcessPointers() {
+    EventState& ev = Events();
+    if (ev.lastInputFrame == Input::frame()) return;
+    ev.lastInputFrame = Input::frame();
+    for (const Pointer& p : Input::Pointers()) {
+        if (p.pressedThisFrame) {
+            Selectable* s = ControlUnder(RaycastAll(p.position));
+            if (s && s->IsInteractable()) {
+                ev.presses[p.id] = s;
+                s->OnPointerDown(p.position);
+            }
+        }
+        auto it = ev.presses.find(p.id);
+        if (it == ev.presses.end()) continue;
+        Selectable* s = it->second.get();
+        if (!s) {
+            ev.presses.erase(it);
+            continue;
+        }
+        if (p.releasedThisFrame) {
+            bool inside = ControlUnder(RaycastAll(p.position)) == s;
+            ev.presses.erase(it);
+            s->OnPointerUp(p.position, inside);
+        } else if (p.down) {
+            s->OnPointerDrag(p.position);
+        }
+    }
+    // Pointers that vanished without a release (input reset) let go too.
+    for (auto it = ev.presses.begin(); it != ev.presses.end();) {
+        if (Input::FindPointer(it->first)) {
+            ++it;
+            continue;
+        }
+        Ref<Selectable> gone = it->second;
+        ev.presses.erase(it);
+        if (Selectable* s = gone.get()) s->OnPointerUp({-1, -1}, false);
+        it = ev.presses.begin();  // the handler may have changed the map
+    }
+}
+
+NABBER_COMPONENT(UIRect, "UIRect") {
+    t.Field("anchorMin", &UIRect::anchorMin)
+        .Field("anchorMax", &UIRect::anchorMax)
+        .Field("pivot", &UIRect::pivot)
+        .Field("anchoredPosition", &UIRect::anchoredPosition)
+        .Field("sizeDelta", &UIRect::sizeDelta);
+}
+
+NABBER_COMPONENT(Canvas, "Canvas") {
+    t.Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("match", &Canvas::match)
+        .Field("sortingOrder", &Canvas::sortingOrder);
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/render/RenderDevice.h"
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+
+// Where a UI element sits inside its parent's rectangle, like a RectTransform.
+// Canvas units, y up, origin at the parent's lower left: anchors 0..1 of the
+// parent (anchorMin = anchorMax pins a point, apart stretches), the pivot
+// 0..1 of the element, anchoredPosition from the anchor point to the pivot,
+// sizeDelta what the element adds to the anchors' span (its size when pinned).
+class UIRect : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition{0, 0};
+    Vec2 sizeDelta{100, 100};
+
+    // The rectangle within a parent rectangle (both canvas units, y up).
+    Rect Layout(const Rect& parent) const;
+    // In canvas units (y up) and in screen pixels (y down).
+    Rect CanvasRect() const;
+    Rect ScreenRect() const;
+    Canvas* canvas() const;
+};
+
+// Root of a UI tree: draws its subtree over the world after it, in sibling
+// order (later siblings on top), scaled from the reference resolution to the
+// screen. "match" blends between following the width (0) and the height (1).
+class Canvas : public Component, public ScreenLayer {
+public:
+    Vec2 referenceResolution{800, 600};
+    float match = 0.5f;
+    int sortingOrder = 0;
+
+    float scaleFactor() const;
+    Vec2 screenSize() const;  // pixels
+    Vec2 size() const;        // canvas units
+    Rect ToScreen(const Rect& canvasRect) const;
+    Vec2 ScreenToCanvas(Vec2 screen) const;
+
+    // Graphics in drawing order (enabled ones of active objects).
+    std::vector<Graphic*> GraphicsInOrder() const;
+    // The topmost graphic that takes pointers at a screen point; null if none.
+    Graphic* Raycast(Vec2 screen) const;
+
+    int screenOrder() const override { return sortingOrder; }
+    void DrawScreen(RenderDevice& device) override;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    // Enabled canvases, topmost first.
+    static std::vector<Canvas*> ActiveCanvases();
+    // The topmost graphic over every canvas.
+    static Graphic* RaycastAll(Vec2 screen);
+    // Runs the pointer presses, drags and releases of this frame against the
+    // canvases. Canvases do it on their first Update of a frame; tests may
+    // call it directly.
+    static void ProcessPointers();
+
+private:
+    bool registered_ = false;
+};
+
+// The rectangle an object's UI content fills: its UIRect, or its parent's
+// whole rectangle when it has none.
+Rect LayoutCanvasRect(const GameObject* go);
+// The same in screen pixels (y down).
+Rect LayoutScreenRect(const GameObject* go);
+
+}  // namespace engine

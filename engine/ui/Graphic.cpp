@@ -1,0 +1,81 @@
+#include "engine/ui/Graphic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+Canvas* Graphic::canvas() const { return gameObject()->GetComponentInParent<Canvas>(); }
+
+Rect Graphic::ScreenRect() const { return LayoutScreenRect(gameObject()); }
+
+void Image::SetFillAmount(float f) { fillAmount = std::clamp(f, 0.0f, 1.0f); }
+
+void Image::Draw(RenderDevice& device, const Rect& screen, float) {
+    Color c = drawColor();
+    float f = std::isfinite(fillAmount) ? std::clamp(fillAmount, 0.0f, 1.0f) : 1.0f;
+    if (f <= 0 || c.a <= 0) return;
+    Rect dst = screen;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // v runs down the picture
+    if (f < 1) {
+        switch (fillDirection) {
+            case FillDirection::LeftToRight: dst.w *= f; u1 = f; break;
+            case FillDirection::RightToLeft: dst.x += screen.w * (1 - f); dst.w *= f; u0 = 1 - f; break;
+            case FillDirection::BottomToTop: dst.y += screen.h * (1 - f); dst.h *= f; v0 = 1 - f; break;
+            case FillDirection::TopToBottom: dst.h *= f; v1 = f; break;
+        }
+    }
+    const Sprite* s = activeSprite();
+    if (!s) device.FillRect(dst, c);
+    else if (f < 1) device.DrawSpritePart(*s, dst, u0, v0, u1, v1, c);
+    else device.DrawSprite(*s, dst, c);
+}
+
+void Text::Draw(RenderDevice& device, const Rect& screen, float scale) {
+    Color c = drawColor();
+    if (text.empty() || c.a <= 0) return;
+    int px = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+    device.DrawText(text, px, c, screen, alignment);
+}
+
+NABBER_STARTUP {
+    RegisterEnum<TextAlign>("TextAlign", {{"UpperLeft", TextAlign::UpperLeft},
+                                          {"UpperCenter", TextAlign::UpperCenter},
+                                          {"UpperRight", TextAlign::UpperRight},
+                                          {"MiddleLeft", TextAlign::MiddleLeft},
+                                          {"MiddleCenter", TextAlign::MiddleCenter},
+                                          {"MiddleRight", TextAlign::MiddleRight},
+                                          {"LowerLeft", TextAlign::LowerLeft},
+                                          {"LowerCenter", TextAlign::LowerCenter},
+                                          {"LowerRight", TextAlign::LowerRight}});
+    RegisterEnum<FillDirection>("FillDirection", {{"LeftToRight", FillDirection::LeftToRight},
+                                                  {"RightToLeft", FillDirection::RightToLeft},
+                                                  {"BottomToTop", FillDirection::BottomToTop},
+                                                  {"TopToBottom", FillDirection::TopToBottom}});
+}
+
+NABBER_COMPONENT(Graphic, "Graphic") {
+    t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
+}
+
+NABBER_COMPONENT(Image, "Image") {
+    t.Base("Graphic")
+        .Field("sprite", &Image::sprite)
+        .Field("overrideSprite", &Image::overrideSprite)
+        .Field("fillAmount", &Image::fillAmount)
+        .Field("fillDirection", &Image::fillDirection);
+}
+
+NABBER_COMPONENT(Text, "Text") {
+    t.Base("Graphic")
+        .Field("text", &Text::text)
+        .Field("fontSize", &Text::fontSize)
+        .Field("alignment", &Text::alignment)
+        .Action("SetText", &Text::SetText);
+}
+
+}  // namespace engine

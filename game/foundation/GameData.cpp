@@ -1,0 +1,20 @@
+#include "foundation/GameData.h"
+
+#include "engine/core/Format.h"
+#include "foundation/Globals.h"
+#include "items/InventoryInfo.h"
+#include "level/LevelInfo.h"
+#include "progress/SettingsInfo.h"
+
+GameData::GameData()
+    : settingsInfo(std::make_shared<SettingsInfo>()),
+      levelInfo(std::make_shared<LevelInfo>()),
+      inventoryInfo(std::make_shared<InventoryInfo>()) {
+    if (lootItemsLoader) lootItems = lootItemsLoader(Globals::LootItemsName);
+}
+
+GameData::~GameData() = default;
+
+std::string GameData::FullLevelNumber() const {
+    return engine::Format::Compose("{0}-{1}", {std::to_string(buildingNumber), std::to_string(levelNumber)});
+}

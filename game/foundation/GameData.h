@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Sprite.h"
+
+class SettingsInfo;
+class LevelInfo;
+class InventoryInfo;
+
+// The run's shared state, created once at start-up by GameManager.
+class GameData {
+public:
+    int32_t defaultStartingFloorCount = 50;
+    int32_t defaultLevelFloorIncrease = 5;
+    int32_t defaultMaximumLevels = 100;
+    int32_t defaultMaximumFloors = 500;
+    float defaultDifficultyIncrease = 0.05f;
+    int32_t buildingNumber = 1;
+    int32_t levelNumber = 1;  // 0 while the tutorial runs
+    std::shared_ptr<SettingsInfo> settingsInfo;
+    std::shared_ptr<LevelInfo> levelInfo;
+    std::shared_ptr<InventoryInfo> inventoryInfo;
+    // The loot picture of each level: element levelNumber - 1 (element 0 also
+    // stands for the tutorial).
+    std::vector<engine::SpritePtr> lootItems;
+
+    // Builds a fresh SettingsInfo (Globals' file names must be set), an empty
+    // LevelInfo, an InventoryInfo, and loads the loot pictures.
+    GameData();
+    ~GameData();
+
+    // "building-level", e.g. "1-7".
+    std::string FullLevelNumber() const;
+
+    // Where the loot pictures come from: every sprite of a folder. Replaceable
+    // so the sprite library can be plugged in (and tests can run without it).
+    using SpriteFolderLoader = std::vector<engine::SpritePtr> (*)(const std::string& folder);
+    static inline SpriteFolderLoader lootItemsLoader = nullptr;
+};

@@ -1,0 +1,7 @@
+#include "foundation/Globals.h"
+
+#include "engine/platform/AppInfo.h"
+
+std::string Globals::AdsGameId() {
+    return engine::AppInfo::Platform() == "IPhonePlayer" ? AdsAppleGameId : AdsAndroidGameId;
+}

@@ -1,0 +1,55 @@
+#include "level/LevelInfo.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/GameData.h"
+#include "foundation/GameManager.h"
+#include "progress/SettingsInfo.h"
+
+namespace {
+bool ShowTutorial() {
+    auto& gd = GameManager::gameData;
+    return gd && gd->settingsInfo && gd->settingsInfo->showTutorial;
+}
+}  // namespace
+
+void LevelInfo::set_totalFloors(int32_t n) {
+    _totalFloors = n;
+    // The building depends only on its floor count: a level played again is
+    // built again identically.
+    rnd = std::make_shared<engine::Random>(n + 100);
+    int32_t level = GameManager::gameData ? GameManager::gameData->levelNumber : 1;
+    litLevel = level % 5 != 0 ? true : ShowTutorial();
+}
+
+int32_t LevelInfo::levelScore() const {
+    int32_t sum = 0;
+    for (int32_t s : levelScores) sum += s;
+    return sum;
+}
+
+std::string LevelInfo::levelTime() const {
+    int minutes = static_cast<int>(levelTimeRaw / 60.0f);
+    int seconds = static_cast<int>(std::fmod(levelTimeRaw, 60.0f));
+    return std::to_string(minutes) + ":" + std::to_string(seconds);
+}
+
+void LevelInfo::PrepareNewLevel(int32_t buildingNumber, int32_t levelNumber) {
+    GameData& gd = GameManager::EnsureGameData();
+    // The floor count below reads the level number.
+    gd.buildingNumber = buildingNumber;
+    gd.levelNumber = levelNumber;
+    if (ShowTutorial())
+        set_totalFloors(35);
+    else
+        set_totalFloors(std::min(gd.defaultMaximumFloors,
+                                 gd.defaultStartingFloorCount + gd.defaultLevelFloorIncrease * (levelNumber - 1)));
+    movementSpeedMultiplier = 1.0f;
+    playerColor = engine::Color::White();
+    floorCountIndex = -1;
+    levelTimeRaw = 0;
+    collectibleCount.assign(kCollectibleKinds, 0);
+    levelScores.assign(kCollectibleKinds, 0);
+    gameEntities.assign(kEntityKinds, 0);
+}

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "support/EngineFixture.h"
+#include "support/SdlEvents.h"
+
+using namespace engine;
+using namespace testsupport;
+
+namespace {
+
+class InputTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Input::Reset();
+    }
+    void TearDown() override {
+        Input::Reset();
+        EngineTest::TearDown();
+    }
+    // One frame of the backend: a new input frame, then its events.
+    void Frame(std::initializer_list<SDL_Event> events) {
+        Input::NewFrame();
+        for (const SDL_Event& e : events) Input::HandleEvent(e);
+    }
+};
+
+struct KeyState {
+    bool held, down, up;
+    bool operator==(const KeyState&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const KeyState& k) {
+    return os << "{held " << k.held << ", down " << k.down << ", up " << k.up << "}";
+}
+KeyState SpaceState() { return {Input::GetKey(Key::Space), Input::GetKeyDown(Key::Space), Input::GetKeyUp(Key::Space)}; }
+
+}  // namespace
+
+TEST_F(InputTest, KeyEdgesLastOneFrameAndHeldLastsUntilRelease) {
+    struct Step {
+        const char* what;
+        std::vector<SDL_Event> events;
+        KeyState expect;
+    };
+    const std::vector<Step> steps = {
+        {"idle", {}, {false, false, false}},
+        {"press", {KeyEvent(SDL_SCANCODE_SPACE, true)}, {true, true, false}},
+        {"still held, no event", {}, {true, false, false}},
+        {"auto-repeat is no new press", {KeyEvent(SDL_SCANCODE_SPACE, true, true)}, {true, false, false}},
+        {"release", {KeyEvent(SDL_SCANCODE_SPACE, false)}, {false, false, true}},
+        {"after release", {}, {false, false, false}},
+        {"tap within one frame", {KeyEvent(SDL_SCANCODE_SPACE, true), KeyEvent(SDL_SCANCODE_SPACE, false)}, {false, true, true}},
+        {"after the tap", {}, {false, false, false}},
+        {"a release without a press", {KeyEvent(SDL_SCANCODE_SPACE, false)}, {false, false, false}},
+    };
+    for (const Step& s : steps) {
+        Input::NewFrame();
+        for (const SDL_Event& e : s.events) Input::HandleEvent(e);
+        EXPECT_EQ(SpaceState(), s.expect) << s.what;
+    }
+    // Other keys are untouched, and scancodes out of range read as not held.
+    EXPECT_FALSE(Input::GetKey(Key::Left));
+    EXPECT_FALSE(Input::GetKey(-5));
+    EXPECT_FALSE(Input::GetKeyDown(SDL_NUM_SCANCODES + 3));
+}
+
+TEST_F(InputTest, KeyboardFeedsTheVirtualGamepadOnDesktop) {
+    struct Case {
+        SDL_Scancode key;
+        GamepadButton button;
+    };
+    for (Case c : {Case{SDL_SCANCODE_LEFT, GamepadButton::LeftShoulder}, Case{SDL_SCANCODE_RIGHT, GamepadButton::RightShoulder},
+                   Case{SDL_SCANCODE_SPACE, GamepadButton::A}}) {
+        SCOPED_TRACE(GamepadButtonName(c.button));
+        Frame({KeyEvent(c.key, true)});
+        EXPECT_TRUE(Input::IsHeld(c.button));
+        EXPECT_TRUE(Input::WasPressed(c.button));
+        Frame({});
+        EXPECT_TRUE(Input::IsHeld(c.button));
+        EXPECT_FALSE(Input::WasPressed(c.button));
+        Frame({KeyEvent(c.key, false)});
+        EXPECT_FALSE(Input::IsHeld(c.button));
+        EXPECT_TRUE(Input::WasReleased(c.button));
+        Frame({});
+        EXPECT_FALSE(Input::WasReleased(c.button));
+    }
+    // Up is not a gamepad button here; switched off, the keyboard feeds nothing.
+    Frame({KeyEvent(SDL_SCANCODE_UP, true), KeyEvent(SDL_SCANCODE_SPACE, true)});
+    EXPECT_FALSE(Input::IsHeld(GamepadButton::DpadUp));
+    Input::SetKeyboardFeedsGamepad(false);
+    EXPECT_FALSE(Input::IsHeld(GamepadButton::A));
+    EXPECT_TRUE(Input::GetKey(Key::Space));
+}
+
+TEST_F(InputTest, PointersTrackTheMouseAndEveryFingerInScreenPixels) {
+    Input::SetScreenSize(1000, 500);
+    Frame({MouseButtonEvent(true, 10, 20), FingerEvent(SDL_FINGERDOWN, 7, 0.5f, 0.5f), FingerEvent(SDL_FINGERDOWN, 9, 0.1f, 0.2f)});
+    ASSERT_EQ(Input::Pointers().size(), 3u);
+    const Pointer* mouse = Input::FindPointer(Pointer::kMouse);
+    const Pointer* f7 = Input::FindPointer(7);
+    const Pointer* f9 = Input::FindPointer(9);
+    ASSERT_TRUE(mouse && f7 && f9);
+    EXPECT_EQ(mouse->position, Vec2(10, 20));
+    EXPECT_EQ(f7->position, Vec2(500, 250));
+    EXPECT_EQ(f9->position, Vec2(100, 100));
+    EXPECT_TRUE(f7->down && f7->pressedThisFrame);
+
+    Frame({FingerEvent(SDL_FINGERMOTION, 7, 0.6f, 0.5f), FingerEvent(SDL_FINGERUP, 9, 0.1f, 0.2f), MouseMotionEvent(30, 40)});
+    EXPECT_EQ(Input::FindPointer(7)->position, Vec2(600, 250));
+    EXPECT_FALSE(Input::FindPointer(7)->pressedThisFrame);
+    EXPECT_EQ(Input::FindPointer(Pointer::kMouse)->position, Vec2(30, 40));
+    ASSERT_NE(Input::FindPointer(9), nullptr);  // a released finger stays for the frame of its release
+    EXPECT_TRUE(Input::FindPointer(9)->releasedThisFrame);
+    EXPECT_FALSE(Input::FindPointer(9)->down);
+
+    Frame({});
+    EXPECT_EQ(Input::FindPointer(9), nullptr);
+    EXPECT_EQ(Input::Pointers().size(), 2u);
+
+    // Touches SDL turns into mouse events, and other mouse buttons, add no pointer.
+    SDL_Event fromTouch = MouseButtonEvent(true, 5, 5);
+    fromTouch.button.which = SDL_TOUCH_MOUSEID;
+    Frame({fromTouch, MouseButtonEvent(true, 5, 5, SDL_BUTTON_RIGHT), MouseButtonEvent(false, 1, 1)});
+    EXPECT_FALSE(Input::FindPointer(Pointer::kMouse)->down);
+    EXPECT_EQ(Input::Pointers().size(), 2u);
+}
+
+namespace {
+struct AppEvents : Component {
+    std::vector<std::string> got;
+    void OnApplicationFocus(bool f) override { got.push_back(f ? "focus" : "blur"); }
+    void OnApplicationPause(bool p) override { got.push_back(p ? "pause" : "resume"); }
+};
+}  // namespace
+
+TEST_F(InputTest, LosingFocusReleasesEverythingAndReachesComponents) {
+    auto* go = NewObject("Listener");
+    auto* probe = go->AddComponent<AppEvents>();
+    Frame({KeyEvent(SDL_SCANCODE_RIGHT, true), MouseButtonEvent(true, 3, 3)});
+    ASSERT_TRUE(Input::IsHeld(GamepadButton::RightShoulder));
+
+    Frame({WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)});
+    // The key's release never arrives while the window is away: it must not stay held.
+    EXPECT_FALSE(Input::GetKey(Key::Right));
+    EXPECT_TRUE(Input::GetKeyUp(Key::Right));
+    EXPECT_FALSE(Input::IsHeld(GamepadButton::RightShoulder));
+    EXPECT_FALSE(Input::FindPointer(Pointer::kMouse)->down);
+
+    Frame({WindowEvent(SDL_WINDOWEVENT_MINIMIZED), WindowEvent(SDL_WINDOWEVENT_RESTORED), WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)});
+    EXPECT_EQ(probe->got, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+}
+
+namespace {
+// A virtual game controller SDL treats like a real one.
+class VirtualPad {
+public:
+    VirtualPad() {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = 6;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Test pad";
+        deviceIndex = SDL_JoystickAttachVirtualEx(&desc);
+    }
+    ~VirtualPad() {
+        if (deviceIndex >= 0) SDL_JoystickDetachVirtual(deviceIndex);
+    }
+    void Set(SDL_GameControllerButton b, bool down) {
+        SDL_Joystick* j = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(deviceIndex));
+        ASSERT_NE(j, nullptr);
+        SDL_JoystickSetVirtualButton(j, b, down ? 1 : 0);
+    }
+    int deviceIndex = -1;
+};
+
+// The backend's part: SDL's queued events go to the input.
+void PumpIntoInput() {
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Input::HandleEvent(e);
+}
+}  // namespace
+
+TEST_F(InputTest, AHotPluggedControllerFeedsTheVirtualGamepad) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    {
+        VirtualPad pad;
+        ASSERT_GE(pad.deviceIndex, 0) << SDL_GetError();
+        Input::NewFrame();
+        PumpIntoInput();
+        ASSERT_EQ(Input::controllerCount(), 1);
+
+        struct Case {
+            SDL_GameControllerButton sdl;
+            GamepadButton button;
+        };
+        for (Case c : {Case{SDL_CONTROLLER_BUTTON_A, GamepadButton::A}, Case{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, GamepadButton::LeftShoulder},
+                       Case{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, GamepadButton::RightShoulder}}) {
+            SCOPED_TRACE(GamepadButtonName(c.button));
+            pad.Set(c.sdl, true);
+            Input::NewFrame();
+            PumpIntoInput();
+            EXPECT_TRUE(Input::IsHeld(c.button));
+            EXPECT_TRUE(Input::WasPressed(c.button));
+            pad.Set(c.sdl, false);
+            Input::NewFrame();
+            PumpIntoInput();
+            EXPECT_FALSE(Input::IsHeld(c.button));
+            EXPECT_TRUE(Input::WasReleased(c.button));
+        }
+        // Unplugged while held: the button lets go.
+        pad.Set(SDL_CONTROLLER_BUTTON_A, true);
+        Input::NewFrame();
+        PumpIntoInput();
+        ASSERT_TRUE(Input::IsHeld(GamepadButton::A));
+    }
+    Input::NewFrame();
+    PumpIntoInput();
+    EXPECT_EQ(Input::controllerCount(), 0);
+    EXPECT_FALSE(Input::IsHeld(GamepadButton::A));
+    Input::Reset();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+}
