@@ -1,6 +1,5 @@
 #include "progress/SettingsInfoCodec.h"
 
-#if __has_include("progress/SettingsInfo.h")
 
 #include <bit>
 #include <string>
@@ -409,5 +408,3 @@ std::shared_ptr<SettingsInfo> DecodeSettings(std::span<const uint8_t> bytes) {
 }
 
 }  // namespace progress
-
-#endif
