@@ -59,7 +59,9 @@ const ClassLayout kAchievement{kAchievementName,
                                 Cls("<Type>k__BackingField", kAchievementTypeName),
                                 Prim("<ReportProgress>k__BackingField", PrimitiveType::Boolean),
                                 Prim("<Reported>k__BackingField", PrimitiveType::Boolean),
-                                Sys("<ReportedDate>k__BackingField", "System.DateTime")}};
+                                Sys("<ReportedDate>k__BackingField",
+                                    "System.Nullable`1[[System.DateTime, mscorlib, Version=4.0.0.0, Culture=neutral, "
+                                    "PublicKeyToken=b77a5c561934e089]]")}};
 
 const ClassLayout kScoreList{"System.Collections.Generic.List`1[[Score" NABBER_LIB_SUFFIX,
                              true,
