@@ -9,6 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/SdlBackend.h"
 #include "engine/platform/Storage.h"
 
 int main(int argc, char** argv) {
@@ -45,7 +46,20 @@ int main(int argc, char** argv) {
         return rc;
     }
 
-    std::unique_ptr<engine::Backend> backend = std::make_unique<engine::HeadlessBackend>();
+    // Headless runs draw only when a picture is wanted; they never open a window.
+    std::unique_ptr<engine::Backend> backend;
+    if (opts->headless && opts->screenshot.empty()) {
+        backend = std::make_unique<engine::HeadlessBackend>();
+    } else {
+        auto sdl = std::make_unique<engine::SdlBackend>(opts->headless ? engine::SdlBackend::Mode::Offscreen
+                                                                       : engine::SdlBackend::Mode::Window);
+        if (!sdl->ok()) {
+            engine::Log::Error("cannot start the display: " + sdl->error() + " (try --headless)");
+            engine::Log::CloseFile();
+            return 1;
+        }
+        backend = std::move(sdl);
+    }
 
     auto& rt = engine::Runtime::Get();
     if (!rt.LoadSceneNow(opts->scene)) {

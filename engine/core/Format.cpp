@@ -55,9 +55,9 @@ std::string Grouped(uint64_t magnitude, bool negative) {
 
 std::string Float(float value) { return General(static_cast<double>(value), 7); }
 std::string Double(double value) { return General(value, 15); }
-std::string Int(int64_t value) { return std::to_string(value); }
+std::string IntText(int64_t value) { return std::to_string(value); }
 
-std::string N0(int64_t value) {
+std::string N0Integer(int64_t value) {
     uint64_t mag = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     return Grouped(mag, value < 0);
 }
@@ -140,8 +140,11 @@ std::string Compose(std::string_view pattern, std::initializer_list<std::string>
         bool zeros = !spec.empty() && spec.find_first_not_of('0') == std::string_view::npos;
         char* end = nullptr;
         long long num = arg.empty() ? 0 : std::strtoll(arg.c_str(), &end, 10);
-        if (zeros && end && *end == '\0')
+        bool whole = end && *end == '\0';
+        if (zeros && whole)
             out += Padded(num, static_cast<int>(spec.size()));
+        else if (spec == "N0" && whole)
+            out += N0Integer(num);
         else
             out += arg;
         i = close;

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/platform/Clock.h"
 
@@ -18,10 +19,14 @@ std::string Float(float value);
 // The same for a double, with up to 15 significant digits.
 std::string Double(double value);
 // Plain decimal integer.
-std::string Int(int64_t value);
+std::string IntText(int64_t value);
+template <class I, class = std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>>
+std::string Int(I value) { return IntText(static_cast<int64_t>(value)); }
 // "N0": digits grouped by the current locale's separator, no decimals
-// (a double is rounded half away from zero).
-std::string N0(int64_t value);
+// (a float or double is rounded half away from zero).
+std::string N0Integer(int64_t value);
+template <class I, class = std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>>
+std::string N0(I value) { return N0Integer(static_cast<int64_t>(value)); }
 std::string N0(double value);
 // "True" / "False".
 std::string Bool(bool value);
@@ -33,7 +38,7 @@ std::string DateTimeText(DateTime value);
 std::string TimeSpanText(TimeSpan value);
 
 // Composite format with positional placeholders: "{0}-{1}", "{1:000}" pads
-// a numeric argument to three digits; "{{" and "}}" are literal braces. A
+// a numeric argument to three digits, "{0:N0}" groups it; "{{" and "}}" are literal braces. A
 // placeholder without argument is kept as written.
 std::string Compose(std::string_view pattern, std::initializer_list<std::string> args);
 

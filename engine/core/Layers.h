@@ -12,6 +12,9 @@ public:
     static const std::string& LayerToName(int layer);
     static void SetName(int layer, std::string name);
     static unsigned GetMask(std::initializer_list<std::string_view> names);
+    // The module that owns the names (collision, from its settings file)
+    // installs a loader that runs once before the first lookup by name.
+    static void SetNameLoader(void (*load)());
 };
 
 }  // namespace engine

@@ -14,6 +14,7 @@ uint64_t g_stamp = 1;
 void Transform::MarkDirty() {
     dirty_ = true;
     changeStamp_ = ++g_stamp;
+    if (watched_ && movedHook) movedHook(*this);
     for (auto& c : children_) c->transform_.MarkDirty();
 }
 

@@ -36,6 +36,13 @@ public:
 
     // Bumped whenever this transform or one of its ancestors moves.
     uint64_t changeStamp() const { return changeStamp_; }
+    // Modules that keep world-space copies (the collision world) flag the
+    // transforms they follow; every move of a flagged transform, its own or an
+    // ancestor's, is reported to movedHook, so objects that stay put cost
+    // nothing per step.
+    void SetWatched(bool on) { watched_ = on; }
+    bool watched() const { return watched_; }
+    static inline void (*movedHook)(Transform&) = nullptr;
 
     Transform* parent() const;
     int childCount() const { return static_cast<int>(children_.size()); }
@@ -70,6 +77,7 @@ private:
     mutable Affine2 world_;
     mutable bool dirty_ = true;
     uint64_t changeStamp_ = 1;
+    bool watched_ = false;
 };
 
 }  // namespace engine

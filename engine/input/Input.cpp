@@ -40,6 +40,7 @@ struct State {
     int frame = 0;
     bool focused = true;
     bool minimized = false;
+    bool controllerInitTried = false;
 };
 
 State& S() {
@@ -123,14 +124,15 @@ Vec2 MouseToScreen(Uint32 windowId, int x, int y) {
     return {p.x * s.screen.x / ww, p.y * s.screen.y / wh};
 }
 
-Vec2 FingerToScreen(float nx, float ny) {
+Vec2 FingerToScreen(Uint32 windowId, float nx, float ny) {
     State& s = S();
     Vec2 size = s.screen;
     if (size.x <= 0 || size.y <= 0) {
         // Before the first frame is drawn the window is the best guess.
         int w = 0, h = 0;
-        if (SDL_Window* win = SDL_GetMouseFocus() ? SDL_GetMouseFocus() : SDL_GetKeyboardFocus())
-            SDL_GetWindowSize(win, &w, &h);
+        SDL_Window* win = windowId ? SDL_GetWindowFromID(windowId) : nullptr;
+        if (!win) win = SDL_GetKeyboardFocus();
+        if (win) SDL_GetWindowSize(win, &w, &h);
         size = {static_cast<float>(w), static_cast<float>(h)};
     }
     return {nx * size.x, ny * size.y};
@@ -242,6 +244,12 @@ void WindowEvent(const SDL_WindowEvent& w) {
 
 void Input::NewFrame() {
     State& s = S();
+    // With a window, controllers should hot-plug whether or not the backend asked for them.
+    if (!s.controllerInitTried && SDL_WasInit(SDL_INIT_VIDEO)) {
+        s.controllerInitTried = true;
+        if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            Log::Warning(std::string("Input: no game controller support: ") + SDL_GetError());
+    }
     for (int b = 0; b < kButtons; ++b) s.heldAtStart[b] = HeldNow(static_cast<GamepadButton>(b));
     s.down.fill(false);
     s.up.fill(false);
@@ -284,7 +292,7 @@ void Input::HandleEvent(const SDL_Event& e) {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // the mouse comes as the mouse
             int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
             if (id == Pointer::kMouse) id = INT64_MIN;  // keep clear of the mouse's id
-            Vec2 at = FingerToScreen(e.tfinger.x, e.tfinger.y);
+            Vec2 at = FingerToScreen(e.tfinger.windowID, e.tfinger.x, e.tfinger.y);
             if (e.type == SDL_FINGERDOWN) Press(id, at);
             else if (e.type == SDL_FINGERUP) Release(id, at, true);
             else Move(id, at);

@@ -69,9 +69,10 @@ public:
     static void SetKeyboardFeedsGamepad(bool on);
 
     // ---- pointers ----
-    // The mouse (while its left button is held or it moved over the window)
-    // and every finger on the screen; released ones stay for the frame of
-    // their release.
+    // The mouse while its left button is held and every finger on the
+    // screen; released ones stay for the frame of their release. Touches
+    // come only as fingers (SDL's mouse events made from touches are
+    // ignored), so nothing counts twice.
     static const std::vector<Pointer>& Pointers();
     static const Pointer* FindPointer(int64_t id);
     static Vec2 mousePosition();

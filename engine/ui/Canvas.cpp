@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Window.h"
 
 namespace engine {
 namespace {
@@ -29,15 +30,34 @@ Vec2 FallbackScreen() {
     return (s.x > 0 && s.y > 0) ? s : Vec2{800, 600};
 }
 
-void Collect(const GameObject* go, const GameObject* root, std::vector<Graphic*>& out) {
+struct Placed {
+    Graphic* graphic;
+    Rect rect;  // canvas units
+};
+
+// Graphics in drawing order with their rectangles, laid out on the way down
+// so each object's rectangle is worked out once.
+void Collect(const GameObject* go, const GameObject* root, const Rect& outer, std::vector<Placed>& out) {
     if (go != root && go->GetComponent<Canvas>()) return;  // a nested canvas draws itself
+    Rect r = outer;
+    if (go != root)
+        if (const UIRect* ui = go->GetComponent<UIRect>()) r = ui->Layout(outer);
     for (Graphic* g : go->GetComponents<Graphic>())
-        if (g->enabled()) out.push_back(g);
+        if (g->enabled()) out.push_back({g, r});
     const Transform* t = go->transform();
     for (int i = 0; i < t->childCount(); ++i) {
         const GameObject* child = t->GetChild(i)->gameObject();
-        if (child->activeSelf()) Collect(child, root, out);
+        if (child->activeSelf()) Collect(child, root, r, out);
     }
+}
+
+std::vector<Placed> Placements(const Canvas& c) {
+    std::vector<Placed> out;
+    if (c.gameObject()->activeInHierarchy()) {
+        Vec2 s = c.size();
+        Collect(c.gameObject(), c.gameObject(), {0, 0, s.x, s.y}, out);
+    }
+    return out;
 }
 
 Selectable* ControlUnder(Graphic* g) {
@@ -120,23 +140,22 @@ Vec2 Canvas::ScreenToCanvas(Vec2 p) const {
 
 std::vector<Graphic*> Canvas::GraphicsInOrder() const {
     std::vector<Graphic*> out;
-    if (gameObject()->activeInHierarchy()) Collect(gameObject(), gameObject(), out);
+    for (const Placed& p : Placements(*this)) out.push_back(p.graphic);
     return out;
 }
 
 Graphic* Canvas::Raycast(Vec2 screen) const {
-    auto all = GraphicsInOrder();
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        Graphic* g = *it;
-        if (g->raycastTarget && g->color.a * g->tint.a > 0 && g->ScreenRect().Contains(screen)) return g;
-    }
+    auto all = Placements(*this);
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        // Transparent graphics catch pointers too: invisible blockers are common.
+        if (it->graphic->raycastTarget && ToScreen(it->rect).Contains(screen)) return it->graphic;
     return nullptr;
 }
 
 void Canvas::DrawScreen(RenderDevice& device) {
     Input::SetScreenSize(device.width(), device.height());
     float k = scaleFactor();
-    for (Graphic* g : GraphicsInOrder()) g->Draw(device, ToScreen(LayoutCanvasRect(g->gameObject())), k);
+    for (const Placed& p : Placements(*this)) p.graphic->Draw(device, ToScreen(p.rect), k);
 }
 
 void Canvas::OnEnable() {
@@ -181,7 +200,11 @@ void Canvas::ProcessPointers() {
     ev.lastInputFrame = Input::frame();
     for (const Pointer& p : Input::Pointers()) {
         if (p.pressedThisFrame) {
-            Selectable* s = ControlUnder(RaycastAll(p.position));
+            Graphic* hit = RaycastAll(p.position);
+            if (hit)
+                if (UIWindow* w = hit->gameObject()->GetComponentInParent<UIWindow>(); w && w->bringToFrontOnPress && w->isActiveAndEnabled())
+                    w->BringToFront();
+            Selectable* s = ControlUnder(hit);
             if (s && s->IsInteractable()) {
                 ev.presses[p.id] = s;
                 s->OnPointerDown(p.position);
@@ -189,17 +212,20 @@ void Canvas::ProcessPointers() {
         }
         auto it = ev.presses.find(p.id);
         if (it == ev.presses.end()) continue;
-        Selectable* s = it->second.get();
-        if (!s) {
+        Ref<Selectable> held = it->second;
+        if (!held) {
             ev.presses.erase(it);
             continue;
         }
         if (p.releasedThisFrame) {
-            bool inside = ControlUnder(RaycastAll(p.position)) == s;
-            ev.presses.erase(it);
-            s->OnPointerUp(p.position, inside);
+            // The last move before the release still counts (a slider ends where the finger left it).
+            if (!p.pressedThisFrame) held->OnPointerDrag(p.position);
+            ev.presses.erase(p.id);
+            if (!held) continue;
+            bool inside = ControlUnder(RaycastAll(p.position)) == held.get();
+            held->OnPointerUp(p.position, inside);
         } else if (p.down) {
-            s->OnPointerDrag(p.position);
+            held->OnPointerDrag(p.position);
         }
     }
     // Pointers that vanished without a release (input reset) let go too.

@@ -11,7 +11,8 @@ namespace engine {
 class Canvas;
 
 // Something a canvas draws inside the object's UIRect. "raycastTarget" makes
-// it catch pointers (and hide what lies behind it from them).
+// it catch pointers and hide what lies behind it from them, even when fully
+// transparent (an invisible blocker); switch it off to let pointers through.
 class Graphic : public Component {
 public:
     Color color = Color::White();

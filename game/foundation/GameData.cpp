@@ -10,7 +10,7 @@ GameData::GameData()
     : settingsInfo(std::make_shared<SettingsInfo>()),
       levelInfo(std::make_shared<LevelInfo>()),
       inventoryInfo(std::make_shared<InventoryInfo>()) {
-    if (lootItemsLoader) lootItems = lootItemsLoader(Globals::LootItemsName);
+    lootItems = engine::SpriteLibrary::Folder(Globals::LootItemsName);
 }
 
 GameData::~GameData() = default;

@@ -35,8 +35,4 @@ public:
     // "building-level", e.g. "1-7".
     std::string FullLevelNumber() const;
 
-    // Where the loot pictures come from: every sprite of a folder. Replaceable
-    // so the sprite library can be plugged in (and tests can run without it).
-    using SpriteFolderLoader = std::vector<engine::SpritePtr> (*)(const std::string& folder);
-    static inline SpriteFolderLoader lootItemsLoader = nullptr;
 };

@@ -25,16 +25,22 @@ namespace {
 void LogLine(const std::string& text) { engine::Log::Info("OXLUMEN-LOG - " + text); }
 }  // namespace
 
+namespace {
+// The fresh record reads the version and checks for the save file, so the
+// names come before it.
+void FixFileNames() {
+    const std::string version = engine::AppInfo::Version();
+    const std::string& folder = engine::Storage::DataFolder();
+    Globals::SettingsFileName = "settings." + version + ".dat";
+    Globals::SettingsFilePath = folder + "/" + Globals::SettingsFileName;
+    Globals::SettingsFilePathPlaceholder = folder + "/settings.{0}.dat";
+    Globals::SettingsVersion = version;
+}
+}  // namespace
+
 GameData& GameManager::EnsureGameData() {
     if (!gameData) {
-        // The fresh record reads the version and checks for the save file, so
-        // the names come first.
-        const std::string version = engine::AppInfo::Version();
-        const std::string& folder = engine::Storage::DataFolder();
-        Globals::SettingsFileName = "settings." + version + ".dat";
-        Globals::SettingsFilePath = folder + "/" + Globals::SettingsFileName;
-        Globals::SettingsFilePathPlaceholder = folder + "/settings.{0}.dat";
-        Globals::SettingsVersion = version;
+        FixFileNames();
         gameData = std::make_shared<GameData>();
     }
     return *gameData;
@@ -42,6 +48,7 @@ GameData& GameManager::EnsureGameData() {
 
 void GameManager::ResetStatics() {
     gameData.reset();
+    instance_ = nullptr;
     musicManager = nullptr;
     soundManager = nullptr;
     gameServicesConnect.Clear();
@@ -51,13 +58,16 @@ void GameManager::Awake() {
     // The global state must exist before the audio players on this object
     // wake and read the record, and GameManager wakes first; so it is built
     // here, before anything else.
-    if (gameData) {
-        engine::Log::Warning("GameManager: the game is already started; this second one is ignored");
+    if (instance_ && instance_.get() != this) {
+        engine::Log::Warning("GameManager: the game is already started; a second GameManager is ignored");
         return;
     }
+    instance_ = this;
+    FixFileNames();
     musicManager = gameObject()->GetComponent<MusicManager>();
     soundManager = gameObject()->GetComponent<SoundManager>();
-    EnsureGameData();
+    // A new run: state left from an earlier one (a reset runtime) is not carried over.
+    gameData = std::make_shared<GameData>();
 
     GameServices::DebugLogEnabled = Globals::DebugLogEnabled;
     std::shared_ptr<SettingsInfo> fresh = gameData->settingsInfo;

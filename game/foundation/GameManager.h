@@ -21,7 +21,9 @@ public:
     static inline std::shared_ptr<GameData> gameData;
     // Raised once at the end of every connection attempt that reports back,
     // with no sender. Adding and removing handlers is safe from any thread.
-    static inline Event<const void*, const Oxlumen::Gaming::GameServicesConnectEventArgs&> gameServicesConnect;
+    using GameServicesConnectEvent = Event<const void*, const Oxlumen::Gaming::GameServicesConnectEventArgs&>;
+    using GameServicesConnectHandler = GameServicesConnectEvent::Handler;
+    static inline GameServicesConnectEvent gameServicesConnect;
 
     void Awake() override;
     void OnApplicationPause(bool paused) override;
@@ -37,4 +39,7 @@ public:
     static GameData& EnsureGameData();
     // Drops the shared state (tests; a restart of the run).
     static void ResetStatics();
+
+private:
+    static inline engine::Ref<GameManager> instance_;
 };

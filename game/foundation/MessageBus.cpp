@@ -8,29 +8,33 @@ MessageBus& MessageBus::Instance() {
 }
 
 void MessageBus::SubscribeHandler(std::type_index type, ErasedHandler handler) {
-    _Subscribers[type].push_back(std::move(handler));
+    auto& list = _Subscribers[type];
+    if (!list)
+        list = std::make_shared<HandlerList>();
+    else if (list.use_count() > 1)
+        list = std::make_shared<HandlerList>(*list);
+    list->push_back(std::make_shared<const ErasedHandler>(std::move(handler)));
 }
 
 void MessageBus::UnsubscribeHandler(std::type_index type, const ErasedHandler& handler) {
     auto it = _Subscribers.find(type);
     if (it == _Subscribers.end()) return;
     auto& list = it->second;
-    for (auto h = list.begin(); h != list.end(); ++h) {
-        if (h->equals(handler)) {
-            list.erase(h);
+    for (size_t i = 0; i < list->size(); ++i) {
+        if ((*list)[i]->equals(handler)) {
+            if (list.use_count() > 1) list = std::make_shared<HandlerList>(*list);
+            list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
             break;
         }
     }
-    if (list.empty()) _Subscribers.erase(it);
+    if (list->empty()) _Subscribers.erase(it);
 }
 
 void MessageBus::PublishMessage(std::type_index type, const aMSG_Base& message) {
     auto it = _Subscribers.find(type);
     if (it == _Subscribers.end()) return;
-    // Walk a copy: a handler that (against the rules) changes the list while
-    // it is delivered must not leave the walk on a dangling position.
-    std::vector<ErasedHandler> handlers = it->second;
-    for (const ErasedHandler& h : handlers) h.call(message);
+    std::shared_ptr<const HandlerList> handlers = it->second;
+    for (const auto& h : *handlers) h->call(message);
 }
 
 }  // namespace MsgBus

@@ -97,7 +97,7 @@ public:
     template <class TMessage>
     size_t HandlerCount() const {
         auto it = _Subscribers.find(typeid(TMessage));
-        return it == _Subscribers.end() ? 0 : it->second.size();
+        return it == _Subscribers.end() ? 0 : it->second->size();
     }
     size_t EntryCount() const { return _Subscribers.size(); }
     // Drops every handler (tests; a fresh run).
@@ -110,7 +110,10 @@ protected:
 
 private:
     MessageBus() = default;
-    std::map<std::type_index, std::vector<ErasedHandler>> _Subscribers;
+    // A delivery holds its own reference to the list it walks; a change made
+    // meanwhile copies the list first, so the walk never sees it move.
+    using HandlerList = std::vector<std::shared_ptr<const ErasedHandler>>;
+    std::map<std::type_index, std::shared_ptr<HandlerList>> _Subscribers;
 };
 
 }  // namespace MsgBus

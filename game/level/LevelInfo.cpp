@@ -1,6 +1,7 @@
 #include "level/LevelInfo.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "foundation/GameData.h"
@@ -24,9 +25,9 @@ void LevelInfo::set_totalFloors(int32_t n) {
 }
 
 int32_t LevelInfo::levelScore() const {
-    int32_t sum = 0;
+    int64_t sum = 0;
     for (int32_t s : levelScores) sum += s;
-    return sum;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
 std::string LevelInfo::levelTime() const {

@@ -1,5 +1,7 @@
 #include "progress/SettingsInfo.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/core/Format.h"
@@ -219,10 +221,11 @@ int32_t SettingsInfo::GetTotalLevelPassed(const ScoreList& scores, int32_t build
 }
 
 int32_t SettingsInfo::SumScores(const ScoreList& scores, int32_t buildingNumber) const {
-    int32_t sum = 0;
+    // Summed wide and held at the 32-bit bounds, so a damaged record cannot wrap the total.
+    int64_t sum = 0;
     for (const auto& s : scores)
         if (s && s->Building == buildingNumber) sum += s->Value;
-    return sum;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
 int32_t SettingsInfo::GetLevelsPassed(const ScoreList& scores) const {

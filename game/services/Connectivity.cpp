@@ -1,12 +1,26 @@
 #include "services/Connectivity.h"
 
+#include "engine/core/CommandLine.h"
+#include "engine/core/Registry.h"
+#include "engine/platform/WebProbe.h"
 #include "foundation/Globals.h"
+
+NABBER_STARTUP {
+    engine::CommandLine::AddOption({"--probe-address", "URL",
+                                    "web address the internet reachability probe requests", nullptr});
+}
 
 namespace Oxlumen::Networking {
 
 namespace {
+// The configured address, or the one given on the command line.
+std::string ProbeAddress() {
+    if (auto v = engine::CommandLine::Value("--probe-address"); v && !v->empty()) return *v;
+    return Oxlumen::Globals::ReliableInternetIpAddress;
+}
+
 Connectivity::Probe& ProbeSlot() {
-    static Connectivity::Probe probe;
+    static Connectivity::Probe probe = [](const std::string& address) { return engine::WebProbe::Reachable(address); };
     return probe;
 }
 }  // namespace
@@ -26,7 +40,7 @@ bool Connectivity::IsInternetAvailable() {
     lastInternetCheck = now;
     bool ok = false;
     try {
-        ok = ProbeSlot() ? ProbeSlot()(Oxlumen::Globals::ReliableInternetIpAddress) : false;
+        ok = ProbeSlot() ? ProbeSlot()(ProbeAddress()) : false;
     } catch (...) {
         ok = false;
     }

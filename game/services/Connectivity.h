@@ -14,9 +14,8 @@ public:
 
     static bool IsInternetAvailable();
 
-    // The probe: true when a plain request to the address opens. The default
-    // one answers false without reaching the network; the web probe or a test
-    // double replaces it.
+    // The probe: true when a plain request to the address answers. The default
+    // is the engine's web probe; tests put a double in its place.
     using Probe = std::function<bool(const std::string& address)>;
     static void SetProbe(Probe probe);
     // Forgets the cached result.

@@ -28,7 +28,7 @@ engine::GameObject* WindowManager::OpenWindow(WindowType windowType, int64_t win
     std::string path = std::string(windowPrefix) + typeName;
     engine::GameObject* window = engine::Resources::Instantiate(path);
     if (!window) {
-        engine::Log::Info("OXLUMEN-LOG - OpenWindow: no window template " + path + " (" + title + ")");
+        engine::Log::Warning("WindowManager: no window template " + path + " for \"" + title + "\"");
         return nullptr;
     }
     window->SetName(typeName + std::to_string(windowID));

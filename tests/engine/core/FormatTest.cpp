@@ -30,6 +30,9 @@ TEST(FormatTest, N0GroupsByTheLocaleSeparator) {
     EXPECT_EQ(F::N0(2.5), "3");    // half away from zero
     EXPECT_EQ(F::N0(-2.5), "-3");
     EXPECT_EQ(F::N0(-0.4), "0");
+    EXPECT_EQ(F::N0(12345), "12,345");  // a plain int
+    EXPECT_EQ(F::N0(1234.5f), "1,235");
+    EXPECT_EQ(F::Int(-42), "-42");
     F::SetGroupSeparator(".");
     EXPECT_EQ(F::N0(int64_t{1234567}), "1.234.567");
     F::SetGroupSeparator("");
@@ -52,6 +55,9 @@ TEST(FormatTest, BoolsPaddingAndComposite) {
     EXPECT_EQ(F::Compose("/settings.{0}.dat", {"1.0.7"}), "/settings.1.0.7.dat");
     EXPECT_EQ(F::Compose("{{literal}} {2}", {"a"}), "{literal} {2}");
     EXPECT_EQ(F::Padded(-7, 3), "-007");
+    F::SetGroupSeparator(",");
+    EXPECT_EQ(F::Compose("{0:N0} coins", {"12345"}), "12,345 coins");
+    F::SetGroupSeparator("");
 }
 
 TEST(FormatTest, DatesAndTimeSpans) {

@@ -230,3 +230,21 @@ TEST_F(InputTest, AHotPluggedControllerFeedsTheVirtualGamepad) {
     Input::Reset();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 }
+
+TEST_F(InputTest, TheMouseIsScaledToDrawingPixelsOnAHighDensityScreen) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* w = SDL_CreateWindow("t", 0, 0, 640, 360, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(w, nullptr) << SDL_GetError();
+    Input::SetScreenSize(1280, 720);  // the renderer draws twice as many pixels as the window has points
+    SDL_Event down = MouseButtonEvent(true, 100, 50);
+    down.button.windowID = SDL_GetWindowID(w);
+    SDL_Event finger = FingerEvent(SDL_FINGERDOWN, 3, 0.5f, 0.25f);
+    finger.tfinger.windowID = SDL_GetWindowID(w);
+    Frame({down, finger});
+    EXPECT_EQ(Input::FindPointer(Pointer::kMouse)->position, Vec2(200, 100));
+    EXPECT_EQ(Input::FindPointer(3)->position, Vec2(640, 180));
+    SDL_DestroyWindow(w);
+    Input::Reset();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}

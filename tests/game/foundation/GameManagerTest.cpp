@@ -7,7 +7,11 @@
 #include "support/EngineFixture.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include <filesystem>
+#include <fstream>
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Storage.h"
@@ -26,6 +30,13 @@ using Oxlumen::Gaming::SignInStatus;
 using Oxlumen::Networking::Connectivity;
 
 namespace {
+
+// Reads the shared state when it wakes, as the audio players do.
+struct StateReader : engine::Component {
+    static inline bool sawState = false;
+    void Awake() override { sawState = GameManager::gameData && GameManager::gameData->settingsInfo; }
+};
+NABBER_COMPONENT(StateReader, "TestStateReader") {}
 
 // A game service that answers every sign-in with a chosen status.
 class FakeClient : public Oxlumen::Gaming::IGameServicesClient {
@@ -246,6 +257,31 @@ TEST_F(GameManagerTest, BootstrapSceneStartsIntoTheMainMenuAndKeepsTheObject) {
     EXPECT_EQ(engine::Runtime::Get().activeSceneName(), "MainMenuScene");
     EXPECT_TRUE(GameManager::musicManager);  // survived the scene change
     EXPECT_TRUE(GameManager::musicManager->gameObject()->isPersistent());
+}
+
+TEST_F(GameManagerTest, StateExistsBeforeLaterComponentsOfTheObjectWake) {
+    std::string root = dataDir() + "/assets";
+    std::filesystem::create_directories(root + "/scenes");
+    std::ofstream(root + "/scenes/Boot2.json") << R"({"objects": [{"name": "GM", "components": [
+        {"type": "GameManager"}, {"type": "TestStateReader"}, {"type": "DontDestroyObject"}]}]})";
+    engine::Assets::AddRoot(root);
+    StateReader::sawState = false;
+    bool loaded = engine::Runtime::Get().LoadSceneNow("Boot2");
+    engine::Assets::RemoveRoot(root);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(StateReader::sawState);
+}
+
+TEST_F(GameManagerTest, SecondGameManagerIsIgnoredWhileTheFirstLives) {
+    Boot();
+    std::shared_ptr<GameData> first = GameManager::gameData;
+    Boot();
+    EXPECT_EQ(GameManager::gameData, first);
+    EXPECT_TRUE(log.Contains("a second GameManager is ignored"));
+    // After the runtime is reset a new start builds new state.
+    engine::Runtime::Get().Reset();
+    Boot();
+    EXPECT_NE(GameManager::gameData, first);
 }
 
 TEST_F(GameManagerTest, NoticeWindowsLogEvenWithoutTemplates) {

@@ -88,6 +88,15 @@ TEST_F(MessageBusTest, UnsubscribingUnknownHandlersChangesNothing) {
     EXPECT_EQ(bus.HandlerCount<MSG_GameOver>(), 1u);
 }
 
+TEST_F(MessageBusTest, DerivedReceiverUnsubscribesWithABaseOperation) {
+    struct Derived : Receiver {};
+    Derived d;
+    d.name = "d";
+    bus.Subscribe<MSG_GameOver>(&d, &Receiver::OnGameOver);
+    bus.Unsubscribe<MSG_GameOver>(static_cast<Receiver*>(&d), &Receiver::OnGameOver);
+    EXPECT_FALSE(bus.HasEntry<MSG_GameOver>());
+}
+
 TEST_F(MessageBusTest, KeyIsTheNamedClassNotTheBase) {
     Receiver a{"a"};
     int baseCalls = 0;
@@ -105,6 +114,27 @@ TEST_F(MessageBusTest, ExceptionStopsTheWalkAndReachesThePublisher) {
     bus.Subscribe<MSG_GameOver>(&a, &Receiver::Throw);
     bus.Subscribe<MSG_GameOver>(&b, &Receiver::OnGameOver);
     EXPECT_THROW(bus.Publish(MSG_GameOver{}), std::runtime_error);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:GameOver"}));
+}
+
+TEST_F(MessageBusTest, ChangesDuringDeliveryTakeEffectFromTheNextPublish) {
+    // Against the rules, but it must not break the walk in progress.
+    Receiver a{"a"}, b{"b"};
+    struct Remover {
+        MessageBus* bus;
+        Receiver* victim;
+        void On(const MSG_GameOver&) {
+            bus->Unsubscribe<MSG_GameOver>(victim, &Receiver::OnGameOver);
+            bus->Unsubscribe<MSG_GameOver>(this, &Remover::On);
+        }
+    } remover{&bus, &b};
+    bus.Subscribe<MSG_GameOver>(&remover, &Remover::On);
+    bus.Subscribe<MSG_GameOver>(&a, &Receiver::OnGameOver);
+    bus.Subscribe<MSG_GameOver>(&b, &Receiver::OnGameOver);
+    bus.Publish(MSG_GameOver{});
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:GameOver", "b:GameOver"}));
+    calls.clear();
+    bus.Publish(MSG_GameOver{});
     EXPECT_EQ(calls, (std::vector<std::string>{"a:GameOver"}));
 }
 

@@ -1,0 +1,101 @@
+#pragma once
+// Internal to engine/physics: the collision world behind Physics2D, built on
+// Box2D's collision module only (dynamic trees, polygons, overlap tests and
+// shape ray casts). Game code uses Physics2D.h.
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/physics/Physics2D.h"
+
+namespace engine {
+
+class Collider2D;
+class Rigidbody2D;
+
+class PhysicsWorld {
+public:
+    static PhysicsWorld& Get();
+
+    void Register(Collider2D* c);
+    // Ends the collider's pairs (exit events when deliverExits) and drops it.
+    void Unregister(Collider2D* c, bool deliverExits = true);
+    void MarkShapeDirty(Collider2D* c);
+    void MarkBodyChanged(GameObject* root);
+    void Sync();
+    void Step();
+
+    // A filter for queries: colliders under `ignoreRoot` are skipped.
+    struct Filter {
+        unsigned mask = Physics2D::kAllLayers;
+        bool includeTriggers = false;
+        const Transform* ignoreRoot = nullptr;
+    };
+    RaycastHit2D Raycast(Vec2 origin, Vec2 dir, float distance, const Filter& f);
+    std::vector<Collider2D*> Overlap(Vec2 a, Vec2 b, const Filter& f, bool firstOnly);
+
+    bool LayersMeet(int a, int b);
+    void SetLayersMeet(int a, int b, bool meet);
+    bool LoadSettings();
+    void EnsureSettings();
+
+    int count() const { return live_; }
+    std::vector<PhysicsDebug::Shape> DebugShapes(const Rect* area);
+
+private:
+    struct Entry {
+        Collider2D* collider = nullptr;
+        Transform* transform = nullptr;
+        Rigidbody2D* body = nullptr;
+        uint32_t id = 0;          // unique per registration: pairs outlive slots
+        int proxy = -1;
+        bool trigger = false;
+        bool dirty = true;
+        int dynamicIndex = -1;    // place in dynamic_ while under a body
+        b2PolygonShape shape;
+        b2AABB aabb;
+        void Clear() {
+            collider = nullptr; transform = nullptr; body = nullptr;
+            id = 0; proxy = -1; trigger = false; dirty = false; dynamicIndex = -1;
+        }
+    };
+    struct Pair {
+        uint32_t idA, idB;
+        Ref<Collider2D> a, b;
+        bool entered = false;  // an exit is owed only after an enter
+    };
+    enum class Event { Enter, Stay, Exit };
+
+    PhysicsWorld();
+    static void OnMoved(Transform& t);
+    void Update(Entry& e, int slot);
+    void SetDynamic(Entry& e, int slot, bool dynamic);
+    b2DynamicTree& TreeOf(const Entry& e) { return e.trigger ? triggers_ : solids_; }
+    bool Candidate(const Entry& e, const Filter& f) const;
+    void Deliver(Event ev, Collider2D& self, Collider2D& other);
+    void DeliverPair(Event ev, const Pair& p);
+    static uint64_t Key(uint32_t a, uint32_t b) {
+        return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
+    }
+
+    b2DynamicTree solids_, triggers_;
+    std::vector<Entry> entries_;
+    std::vector<int> free_;
+    std::vector<int> dynamic_;                         // slots of colliders under a body
+    std::vector<int> dirty_;                           // slots whose world copy is stale
+    std::unordered_map<Transform*, std::vector<int>> byTransform_;
+    std::unordered_map<uint32_t, int> slotOfId_;
+    std::map<uint64_t, Pair> pairs_;                   // trigger contacts of the last step
+    uint32_t nextId_ = 1;
+    int live_ = 0;
+    bool hookInstalled_ = false;
+    bool settingsLoaded_ = false;
+    bool meet_[16][16];
+};
+
+}  // namespace engine

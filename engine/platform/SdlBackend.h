@@ -1,0 +1,51 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/platform/Backend.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace engine {
+
+class SdlRenderDevice;
+
+// The SDL2 platform: a resizable, high-DPI aware window with vsync (F11
+// toggles fullscreen, F3 collider outlines), or an off-screen software
+// surface for headless runs that still draw (screenshots, tests). Both draw
+// through the same renderer path.
+class SdlBackend : public Backend {
+public:
+    enum class Mode { Window, Offscreen };
+    SdlBackend(Mode mode, int width = 1280, int height = 720);
+    ~SdlBackend() override;
+
+    // False when the window or renderer could not be made (see error()).
+    bool ok() const { return device_ != nullptr; }
+    const std::string& error() const { return error_; }
+
+    bool PumpEvents() override;
+    float FrameSeconds() override;
+    void Render() override;
+    bool SaveScreenshot(const std::string& path) override;
+    bool headless() const override { return mode_ == Mode::Offscreen; }
+
+    SdlRenderDevice* device() const { return device_.get(); }
+    void ToggleFullscreen();
+
+private:
+    Mode mode_;
+    std::string error_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    std::unique_ptr<SdlRenderDevice> device_;
+    bool minimized_ = false;
+    bool quit_ = false;
+    unsigned long long lastCounter_ = 0;
+    bool sdlInitialised_ = false;
+};
+
+}  // namespace engine

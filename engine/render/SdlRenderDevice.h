@@ -1,0 +1,83 @@
+#pragma once
+#include <list>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/RenderDevice.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+// RenderDevice on an SDL_Renderer: a window's renderer or a software
+// renderer drawing into an SDL_Surface (headless pictures).
+class SdlRenderDevice : public RenderDevice {
+public:
+    explicit SdlRenderDevice(SDL_Renderer* renderer);
+    ~SdlRenderDevice() override;
+    SdlRenderDevice(const SdlRenderDevice&) = delete;
+    SdlRenderDevice& operator=(const SdlRenderDevice&) = delete;
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    // Reads the renderer's output size; call once a frame before drawing.
+    void BeginFrame();
+
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    void DrawSprite(const Sprite& s, const Rect& dst, Color color, bool flipX = false, bool flipY = false,
+                    float angleDegrees = 0) override;
+    void DrawSpritePart(const Sprite& s, const Rect& dst, float u0, float v0, float u1, float v1, Color color) override;
+    void FillRect(const Rect& dst, Color color) override;
+    void DrawRectOutline(const Rect& dst, Color color) override;
+    void DrawLine(Vec2 a, Vec2 b, Color color) override;
+    void DrawText(const std::string& text, int pixelSize, Color color, const Rect& box, TextAlign align) override;
+    Vec2 MeasureText(const std::string& text, int pixelSize) override;
+
+    void Clear(Color color);
+    // A source rectangle in texture pixels (tiled sprites cut their last tile).
+    void DrawSpriteSource(const Sprite& s, const Rect& src, const Rect& dst, Color color, bool flipX, bool flipY, float angleDegrees);
+
+    // The light map: begin clears it to the ambient colour, lights add to
+    // it, end multiplies it over what was drawn.
+    void BeginLightMap(Color ambient);
+    // A radial blob at a screen point; a spot (coneDegrees < 360) points
+    // along directionDegrees (0 = right, counter-clockwise, screen y up).
+    void AddLight(Vec2 center, float radiusPixels, Color color, float coneDegrees, float directionDegrees);
+    void EndLightMap();
+
+    // Reads the pixels drawn so far (0xAARRGGBB per pixel).
+    bool ReadPixels(std::vector<uint32_t>& out);
+
+private:
+    SDL_Texture* TextureFor(int handle);
+    SDL_Texture* ConeTexture(float coneDegrees);
+    TTF_Font* Font(int pixelSize);
+    struct TextEntry {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        unsigned lastUse = 0;
+    };
+    TextEntry* TextLine(const std::string& line, int pixelSize);
+
+    SDL_Renderer* renderer_;
+    int width_ = 0, height_ = 0;
+    std::vector<SDL_Texture*> textures_;
+    std::map<int, SDL_Texture*> cones_;  // by cone angle in whole degrees
+    SDL_Texture* lightMap_ = nullptr;
+    int lightMapW_ = 0, lightMapH_ = 0;
+    std::map<int, TTF_Font*> fonts_;
+    bool fontMissingLogged_ = false;
+    std::unordered_map<std::string, TextEntry> textCache_;
+    unsigned frame_ = 0;
+};
+
+// The font every text uses (DejaVu Sans from the system's fonts, or
+// $NABBER_FONT). Empty when none is installed.
+std::string DefaultFontPath();
+
+}  // namespace engine
