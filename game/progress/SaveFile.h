@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the save file shared by the load step, the cloud copy, the
 // save tool and the tests.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,10 @@
 class SettingsInfo;
 
 namespace progress {
+
+// A record with thousands of results is well under a megabyte; anything far
+// larger is not a save file and is not read into memory.
+inline constexpr uintmax_t kMaxSaveFileBytes = 32u << 20;
 
 // Reads and decodes one save file; null with *error set when it cannot.
 std::shared_ptr<SettingsInfo> ReadSettingsFile(const std::string& path, std::string* error);

@@ -221,8 +221,12 @@ void WriteSettings(Writer& w, const void* p, int32_t id) {
 
 // ---------------------------------------------------------------- reading
 
-engine::DateTime ToDate(uint64_t raw) {
+// The platform refuses dates past the year 9999 too; the game's date code
+// relies on the range.
+engine::DateTime ToDate(uint64_t raw, std::string_view what) {
     int kind = DateTimeKindOf(raw);
+    if (DateTimeTicks(raw) > engine::DateTime::kMaxTicks)
+        throw FormatError(std::string(what) + ": a date after the year 9999");
     return {DateTimeTicks(raw), kind == 1 ? engine::DateTimeKind::Utc
                                           : kind == 0 ? engine::DateTimeKind::Unspecified : engine::DateTimeKind::Local};
 }
@@ -262,7 +266,7 @@ public:
         auto member = [&](int i) -> const Value* { return at[i] < 0 ? nullptr : &root.values[at[i]]; };
         const Value* v;
         if ((v = member(0))) s->difficultyMode = static_cast<DifficultyMode>(Enum(*v, "difficultyMode", kDifficultyModeName));
-        if ((v = member(1))) s->lastDateSaved = ToDate(AsDateTime(*v, "lastDateSaved"));
+        if ((v = member(1))) s->lastDateSaved = ToDate(AsDateTime(*v, "lastDateSaved"), "lastDateSaved");
         if ((v = member(2))) s->settingsVersion = g_.StringValue(*v, "settingsVersion");
         if ((v = member(3))) s->lastLevelPassed = AsInt32(*v, "lastLevelPassed");
         if ((v = member(4))) s->playMusic = AsBool(*v, "playMusic");
@@ -281,7 +285,7 @@ public:
         if ((v = member(17))) s->coinBalance = AsInt32(*v, "coinBalance");
         if ((v = member(18))) Inventory(*v, *s);
         if ((v = member(19))) s->inventoryNeedsSaving = AsBool(*v, "inventoryNeedsSaving");
-        if ((v = member(20))) s->lastRewardedDate = ToDate(AsDateTime(*v, "lastRewardedDate"));
+        if ((v = member(20))) s->lastRewardedDate = ToDate(AsDateTime(*v, "lastRewardedDate"), "lastRewardedDate");
         if ((v = member(21))) s->rewardsAccepted = AsInt32(*v, "rewardsAccepted");
         if ((v = member(22))) s->achievements = Achievements(*v);
         return s;
@@ -336,7 +340,7 @@ private:
             if ((x = m(1))) s->Level = AsInt32(*x, where + ".Level");
             if ((x = m(2))) s->Value = AsInt32(*x, where + ".Value");
             if ((x = m(3))) s->Stars = AsInt32(*x, where + ".Stars");
-            if ((x = m(4))) s->ObtainedDate = ToDate(AsDateTime(*x, where + ".ObtainedDate"));
+            if ((x = m(4))) s->ObtainedDate = ToDate(AsDateTime(*x, where + ".ObtainedDate"), where + ".ObtainedDate");
             if ((x = m(5))) s->LevelsPassed = AsInt32(*x, where + ".LevelsPassed");
             if ((x = m(6))) s->LevelsFailed = AsInt32(*x, where + ".LevelsFailed");
             if ((x = m(7))) s->LevelPassed = AsBool(*x, where + ".LevelPassed");
@@ -365,7 +369,7 @@ private:
             if ((x = m(2))) a->Type = static_cast<AchievementType>(Enum(*x, where + ".Type", kAchievementTypeName));
             if ((x = m(3))) a->ReportProgress = AsBool(*x, where + ".ReportProgress");
             if ((x = m(4))) a->Reported = AsBool(*x, where + ".Reported");
-            if ((x = m(5)) && x->kind != Value::Kind::Null) a->ReportedDate = ToDate(AsDateTime(*x, where + ".ReportedDate"));
+            if ((x = m(5)) && x->kind != Value::Kind::Null) a->ReportedDate = ToDate(AsDateTime(*x, where + ".ReportedDate"), where + ".ReportedDate");
             out.push_back(std::move(a));
         }
         return out;

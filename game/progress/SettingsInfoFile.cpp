@@ -3,8 +3,10 @@
 // stream format (progress/SettingsInfoCodec.h).
 #include "progress/SaveFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -70,6 +72,12 @@ bool KeepPendingFileAside(const std::string& path) {
 void ResetPlayTimeStamp() { gCountedSeconds = 0; }
 
 std::shared_ptr<SettingsInfo> ReadSettingsFile(const std::string& path, std::string* error) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxSaveFileBytes) {
+        if (error) *error = path + ": " + std::to_string(size) + " bytes, too large for a save file";
+        return nullptr;
+    }
     std::vector<uint8_t> bytes;
     std::string reason;
     if (!engine::Storage::ReadAll(path, bytes, &reason)) {
@@ -221,11 +229,13 @@ void SettingsInfo::MigrateSettings(std::shared_ptr<SettingsInfo> settingsInfo) {
                              "\" has no patch number; the record is not migrated");
         return;
     }
-    int a = *current.patch, b = *stored.patch;
+    int64_t a = *current.patch, b = *stored.patch;
     if (a - b + 1 <= 0) return;
     const std::string& major = stored.parts[0];
     const std::string& minor = stored.parts[1];
-    for (int p = b; p <= a; ++p) {
+    // No step has a negative patch number, so a damaged stamp such as
+    // "1.0.-2000000000" must not walk up from there one number at a time.
+    for (int64_t p = std::max<int64_t>(b, 0); p <= a; ++p) {
         std::string step = major + "." + minor + "." + std::to_string(p);
         if (step == "1.0.2") {
             settingsInfo->totalTimePlayed = totalTimePlayed;

@@ -2,6 +2,7 @@
 // with Mono): same bytes for the same record, and each side reads the other's.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -56,8 +57,16 @@ protected:
             exe_.clear();
         }
     }
+    // The peer is part of the test packages, so its absence is a failure, not
+    // a skip; NABBER_SKIP_PEER=1 skips on purpose on a machine without Mono.
     void SetUp() override {
-        if (exe_.empty()) GTEST_SKIP() << "interop with the platform serializer not checked: " << why_;
+        if (!exe_.empty()) return;
+        const char* skip = std::getenv("NABBER_SKIP_PEER");
+        if (skip && std::string(skip) == "1") GTEST_SKIP() << "NABBER_SKIP_PEER=1: " << why_;
+        FAIL() << "interop with the platform serializer cannot be checked: " << why_;
+    }
+    static void TearDownTestSuite() {
+        if (!exe_.empty()) fs::remove_all(fs::path(exe_).parent_path());
     }
     static fs::path PeerFile(const samples::Case& c) { return dir_ / (std::string(c.name) + ".peer.dat"); }
 

@@ -217,11 +217,23 @@ TEST_F(SaveLoad, UnreadablePrecedingFileLeavesTheFreshRecordLive) {
 }
 
 TEST_F(SaveLoad, VersionWithoutPatchNumberIsNotMigratedAndDoesNotCrash) {
-    auto stored = Stored("1.0");
-    Put("1.0.8", *stored);
+    for (const char* version : {"1.0", "1.0.x", "1..0", "1.0.99999999999"}) {
+        SCOPED_TRACE(version);
+        auto stored = Stored(version);
+        ASSERT_TRUE(engine::Storage::Delete(File("1.0.8")) || !fs::exists(File("1.0.8")));
+        Put("1.0.8", *stored);
+        auto live = Start();
+        EXPECT_TRUE(samples::Differences(*stored, *live).empty());
+        EXPECT_TRUE(log_.Contains(std::string("version \"") + version + "\""));
+    }
+}
+
+TEST_F(SaveLoad, FarNegativePatchNumberMigratesLikeAnOldRecordAtOnce) {
+    // Taken as older than every step; the walk up must not start at -2^31.
+    Put("1.0.8", *Stored("1.0.-2147483648"));
     auto live = Start();
-    EXPECT_TRUE(samples::Differences(*stored, *live).empty());
-    EXPECT_TRUE(log_.Contains("version \"1.0\""));
+    EXPECT_EQ(live->coinBalance, 0);  // "1.0.2"
+    EXPECT_TRUE(live->achievements.empty());
 }
 
 TEST_F(SaveLoad, EachSaveAddsTheRunningTimeSinceThePreviousOne) {

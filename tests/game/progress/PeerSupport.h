@@ -34,7 +34,7 @@ inline std::string Executable(const std::filesystem::path& sources, std::string*
     if (!tried) {
         tried = true;
         if (!OnPath("mcs") || !OnPath("mono")) {
-            failure = "mcs and mono are not installed (apt-get install mono-mcs mono-runtime)";
+            failure = "mcs and mono are not installed: scripts/setup.sh test installs them (mono-mcs, mono-runtime)";
         } else {
             auto dir = std::filesystem::temp_directory_path() / ("nabber-peer-" + std::to_string(::getpid()));
             std::filesystem::create_directories(dir);

@@ -17,7 +17,7 @@ class SaveTool : public ::testing::Test {
 protected:
     void SetUp() override {
         tool_ = fs::read_symlink("/proc/self/exe").parent_path() / "savetool";
-        if (!fs::exists(tool_)) GTEST_SKIP() << "savetool is not built next to the tests";
+        ASSERT_TRUE(fs::exists(tool_)) << "savetool is not built next to the tests";
         dir_ = fs::temp_directory_path() / ("nabber-savetool-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
     }

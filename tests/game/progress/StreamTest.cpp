@@ -123,6 +123,12 @@ TEST(SaveStream, DamagedStreamsAreRefusedWithTheReason) {
          [] { return Bytes().header().library().holder(1).u8(7).i32(2).u8(2).i32(2).u8(11); }, "array kind 2"},
         {"bytes after the end", [] { return Bytes().header().library().holder(1).u8(10).u8(11).u8(0); },
          "after the end"},
+        {"date past the year 9999",
+         [] {
+             return Bytes().header().library().u8(5).i32(1).str("SettingsInfo").i32(1).str("lastDateSaved").u8(0).u8(13)
+                 .i32(2).i32(-1).i32(0x3FFFFFFF).u8(11);
+         },
+         "lastDateSaved: a date after the year 9999"},
         {"nesting without end",
          [] {
              Bytes b;
