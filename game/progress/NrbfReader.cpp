@@ -1,5 +1,6 @@
 #include "progress/NrbfReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace progress::nrbf {
@@ -36,13 +37,15 @@ public:
             ReadObjectRecord(t);
         }
         if (pos_ != b_.size()) Fail(std::to_string(b_.size() - pos_) + " bytes after the end of the graph");
+        // The value table no longer grows: the objects can point into it.
+        for (auto& o : g_.objects_) o.values = std::span<const Value>(g_.values_.data() + o.first, o.count);
         const Object* root = g_.Find(g_.rootId_);
         if (!root) Fail("the root object " + std::to_string(g_.rootId_) + " is missing");
         if (root->kind != Object::Kind::Class) Fail("the root is not a class object");
         for (const auto& o : g_.objects_)
-            for (const auto& v : o->values)
+            for (const auto& v : o.values)
                 if (v.kind == Value::Kind::Reference && !g_.Find(v.ref))
-                    throw FormatError("object " + std::to_string(o->id) + " refers to missing object " +
+                    throw FormatError("object " + std::to_string(o.id) + " refers to missing object " +
                                       std::to_string(v.ref));
     }
 
@@ -68,10 +71,15 @@ private:
     }
     uint64_t Bits(int n) {
         Need(static_cast<size_t>(n));
-        uint64_t v = 0;
-        std::memcpy(&v, b_.data() + pos_, static_cast<size_t>(n));
+        const uint8_t* at = b_.data() + pos_;
         pos_ += static_cast<size_t>(n);
-        return v;
+        // Fixed-size copies compile to single loads.
+        switch (n) {
+            case 1: return at[0];
+            case 2: { uint16_t v; std::memcpy(&v, at, 2); return v; }
+            case 4: { uint32_t v; std::memcpy(&v, at, 4); return v; }
+            default: { uint64_t v; std::memcpy(&v, at, 8); return v; }
+        }
     }
     std::string Str() {
         uint32_t len = 0;
@@ -116,21 +124,27 @@ private:
             Fail("bad or repeated library id " + std::to_string(id));
     }
 
-    Object* NewObject(Object::Kind kind, int32_t id) {
+    // A new object with count value slots; its index. Objects move as the
+    // table grows, so they are known by index while parsing.
+    uint32_t NewObject(Object::Kind kind, int32_t id, uint32_t count = 0) {
         if (id == 0) Fail("object id 0");
         if (g_.objects_.size() >= limits_.maxObjects) Fail("too many objects");
-        auto obj = std::make_unique<Object>();
-        obj->kind = kind;
-        obj->id = id;
-        Object* raw = obj.get();
-        if (!g_.byId_.emplace(id, raw).second) Fail("object id " + std::to_string(id) + " used twice");
-        g_.objects_.push_back(std::move(obj));
-        return raw;
+        auto index = static_cast<uint32_t>(g_.objects_.size());
+        if (!g_.AddId(id, index, b_.size())) Fail("object id " + std::to_string(id) + " used twice");
+        Object& o = g_.objects_.emplace_back();
+        o.kind = kind;
+        o.id = id;
+        o.first = static_cast<uint32_t>(g_.values_.size());
+        o.count = count;
+        g_.values_.resize(g_.values_.size() + count);
+        return index;
     }
+    Value& Slot(uint32_t object, uint32_t i) { return g_.values_[g_.objects_[object].first + i]; }
 
-    Object* ReadObjectRecord(uint8_t t) {
+    // Reads one object record; the object's id.
+    int32_t ReadObjectRecord(uint8_t t) {
         if (++depth_ > limits_.maxDepth) Fail("objects nested too deeply");
-        Object* o = nullptr;
+        int32_t o = 0;
         switch (static_cast<RecordType>(t)) {
             case RecordType::ClassWithId: {
                 int32_t id = I32();
@@ -146,8 +160,8 @@ private:
             case RecordType::BinaryObjectString: {
                 int32_t id = I32();
                 std::string s = Str();
-                o = NewObject(Object::Kind::String, id);
-                o->text = std::move(s);
+                g_.objects_[NewObject(Object::Kind::String, id)].text = std::move(s);
+                o = id;
                 break;
             }
             case RecordType::BinaryArray: o = ReadBinaryArray(); break;
@@ -158,18 +172,20 @@ private:
                 int size = PrimitiveSize(p);
                 if (size == 0) Fail("unsupported primitive array type " + std::to_string(static_cast<int>(p)));
                 if (static_cast<size_t>(n) > Left() / static_cast<size_t>(size)) Fail("array exceeds the bytes left");
-                o = NewArray(id, n);
-                o->text = "primitive";
-                for (int32_t i = 0; i < n; ++i) o->values.push_back(ReadPrimitive(p));
+                uint32_t a = NewArray(id, n);
+                g_.objects_[a].text = "primitive";
+                for (int32_t i = 0; i < n; ++i) Slot(a, static_cast<uint32_t>(i)) = ReadPrimitive(p);
+                o = id;
                 break;
             }
             case RecordType::ArraySingleObject:
             case RecordType::ArraySingleString: {
                 int32_t id = I32();
                 int32_t n = Count("array length", 0);
-                o = NewArray(id, n);
-                o->text = t == 16 ? "System.Object" : "System.String";
-                ReadElements(*o, n);
+                uint32_t a = NewArray(id, n);
+                g_.objects_[a].text = t == 16 ? "System.Object" : "System.String";
+                ReadElements(a, n);
+                o = id;
                 break;
             }
             default: Fail("unexpected " + RecordName(t));
@@ -178,12 +194,10 @@ private:
         return o;
     }
 
-    Object* NewArray(int32_t id, int32_t n) {
+    uint32_t NewArray(int32_t id, int32_t n) {
         if (static_cast<size_t>(n) > limits_.maxElements - elements_) Fail("arrays too long");
         elements_ += static_cast<size_t>(n);
-        Object* o = NewObject(Object::Kind::Array, id);
-        o->values.reserve(static_cast<size_t>(n));
-        return o;
+        return NewObject(Object::Kind::Array, id, static_cast<uint32_t>(n));
     }
 
     MemberDecl ReadAdditional(MemberDecl m) {
@@ -212,7 +226,7 @@ private:
         return m;
     }
 
-    Object* ReadClassRecord(bool system) {
+    int32_t ReadClassRecord(bool system) {
         int32_t id = I32();
         auto cls = std::make_unique<ClassInfo>();
         cls->name = Str();
@@ -237,20 +251,22 @@ private:
         return ReadMembers(id, raw);
     }
 
-    Object* ReadMembers(int32_t id, const ClassInfo* cls) {
-        Object* o = NewObject(Object::Kind::Class, id);
-        o->cls = cls;
-        o->values.reserve(cls->members.size());
-        for (const auto& m : cls->members) {
+    int32_t ReadMembers(int32_t id, const ClassInfo* cls) {
+        auto n = static_cast<uint32_t>(cls->members.size());
+        uint32_t o = NewObject(Object::Kind::Class, id, n);
+        g_.objects_[o].cls = cls;
+        uint32_t first = g_.objects_[o].first;
+        for (uint32_t i = 0; i < n; ++i) {
+            const MemberDecl& m = cls->members[i];
             if (m.type == BinaryType::Primitive) {
-                o->values.push_back(ReadPrimitive(m.primitive));
+                g_.values_[first + i] = ReadPrimitive(m.primitive);
             } else {
                 int32_t run = 0;
-                Value v = ReadValueRecord(false, run);
-                o->values.push_back(v);
+                Value v = ReadValueRecord(false, run);  // may add objects: no reference into the tables across it
+                Slot(o, i) = v;
             }
         }
-        return o;
+        return id;
     }
 
     Value ReadPrimitive(PrimitiveType p) {
@@ -261,7 +277,7 @@ private:
         return v;
     }
 
-    Object* ReadBinaryArray() {
+    int32_t ReadBinaryArray() {
         int32_t id = I32();
         uint8_t arrayType = U8();
         if (arrayType != 0) Fail("unsupported array kind " + std::to_string(arrayType));
@@ -274,28 +290,29 @@ private:
         elem.name = "array element";
         elem.type = static_cast<BinaryType>(bt);
         elem = ReadAdditional(std::move(elem));
-        Object* o = NewArray(id, n);
-        o->text = elem.type == BinaryType::Primitive ? "primitive" : elem.className;
+        if (elem.type == BinaryType::Primitive &&
+            static_cast<size_t>(n) > Left() / static_cast<size_t>(PrimitiveSize(elem.primitive)))
+            Fail("array exceeds the bytes left");
+        uint32_t o = NewArray(id, n);
+        g_.objects_[o].text = elem.type == BinaryType::Primitive ? "primitive" : elem.className;
         if (elem.type == BinaryType::Primitive) {
-            if (static_cast<size_t>(n) > Left() / static_cast<size_t>(PrimitiveSize(elem.primitive)))
-                Fail("array exceeds the bytes left");
-            for (int32_t i = 0; i < n; ++i) o->values.push_back(ReadPrimitive(elem.primitive));
+            for (int32_t i = 0; i < n; ++i) Slot(o, static_cast<uint32_t>(i)) = ReadPrimitive(elem.primitive);
         } else {
-            ReadElements(*o, n);
+            ReadElements(o, n);
         }
-        return o;
+        return id;
     }
 
-    void ReadElements(Object& o, int32_t n) {
+    // Slots start null, so a run of nulls only moves on.
+    void ReadElements(uint32_t o, int32_t n) {
         for (int32_t i = 0; i < n;) {
             int32_t run = 0;
             Value v = ReadValueRecord(true, run);
             if (run > 0) {
                 if (run > n - i) Fail("null run longer than the array");
-                o.values.insert(o.values.end(), static_cast<size_t>(run), Value{});
                 i += run;
             } else {
-                o.values.push_back(v);
+                Slot(o, static_cast<uint32_t>(i)) = v;
                 ++i;
             }
         }
@@ -333,7 +350,7 @@ private:
                         Fail("unexpected " + RecordName(t));
                     }
                     v.kind = Value::Kind::Reference;
-                    v.ref = ReadObjectRecord(t)->id;
+                    v.ref = ReadObjectRecord(t);
                     return v;
             }
         }
@@ -351,13 +368,72 @@ private:
 
 Graph Graph::Parse(std::span<const uint8_t> bytes, const ReadLimits& limits) {
     Graph g;
-    Parser(bytes, limits, g).Run();
+    ParseInto(g, bytes, limits);
     return g;
 }
 
+void Graph::ParseInto(Graph& g, std::span<const uint8_t> bytes, const ReadLimits& limits) {
+    g.Clear();
+    // The record's streams hold a value every 4 to 6 bytes and an object every 40 or so.
+    g.values_.reserve(std::min(bytes.size() / 4, limits.maxElements) + 16);
+    g.objects_.reserve(std::min(bytes.size() / 32, limits.maxObjects) + 16);
+    Parser(bytes, limits, g).Run();
+}
+
+void Graph::Clear() {
+    constexpr size_t kKeepBytes = 512 * 1024;
+    auto reset = [](auto& v) {
+        if (v.capacity() * sizeof(v[0]) > kKeepBytes)
+            std::remove_reference_t<decltype(v)>().swap(v);
+        else
+            v.clear();
+    };
+    rootId_ = 0;
+    reset(objects_);
+    reset(values_);
+    reset(positiveIds_);
+    reset(negativeIds_);
+    classes_.clear();
+    otherIds_.clear();
+}
+
+std::string What::Text() const {
+    std::string s(list);
+    if (index >= 0) s += "[" + std::to_string(index) + "]";
+    if (!field.empty()) {
+        s += ".";
+        s += field;
+    }
+    return s;
+}
+
+uint32_t Graph::IndexOfId(int32_t id) const {
+    int64_t key = id;
+    if (key > 0 && key < static_cast<int64_t>(positiveIds_.size())) return positiveIds_[static_cast<size_t>(key)];
+    if (key < 0 && -key < static_cast<int64_t>(negativeIds_.size())) return negativeIds_[static_cast<size_t>(-key)];
+    auto it = otherIds_.find(id);
+    return it == otherIds_.end() ? 0 : it->second;
+}
+
+bool Graph::AddId(int32_t id, uint32_t index, size_t streamBytes) {
+    if (IndexOfId(id) != 0) return false;
+    int64_t key = id;
+    int64_t magnitude = key < 0 ? -key : key;
+    if (magnitude <= static_cast<int64_t>(streamBytes)) {
+        auto& table = key > 0 ? positiveIds_ : negativeIds_;
+        if (static_cast<size_t>(magnitude) >= table.size()) {
+            table.resize(std::max<size_t>(static_cast<size_t>(magnitude) + 1, table.size() * 2), 0);
+        }
+        table[static_cast<size_t>(magnitude)] = index + 1;
+    } else {
+        otherIds_.emplace(id, index + 1);
+    }
+    return true;
+}
+
 const Object* Graph::Find(int32_t id) const {
-    auto it = byId_.find(id);
-    return it == byId_.end() ? nullptr : it->second;
+    uint32_t at = IndexOfId(id);
+    return at == 0 ? nullptr : &objects_[at - 1];
 }
 
 const Object& Graph::Get(int32_t id) const {
@@ -368,93 +444,78 @@ const Object& Graph::Get(int32_t id) const {
 
 namespace {
 
-const Object* Referenced(const Graph& g, const Value& v, std::string_view what) {
+const Object* Referenced(const Graph& g, const Value& v, const What& what) {
     if (v.kind == Value::Kind::Null) return nullptr;
-    if (v.kind != Value::Kind::Reference) throw FormatError(std::string(what) + ": an object was expected, found a primitive");
+    if (v.kind != Value::Kind::Reference) throw FormatError(what.Text() + ": an object was expected, found a primitive");
     return &g.Get(v.ref);
 }
 
 }  // namespace
 
-const Object* Graph::ClassObject(const Value& v, std::string_view what, bool (*matches)(std::string_view)) const {
+const Object* Graph::ClassObject(const Value& v, const What& what, bool (*matches)(std::string_view)) const {
     const Object* o = Referenced(*this, v, what);
     if (!o) return nullptr;
     if (o->kind != Object::Kind::Class || !matches(o->cls->name))
-        throw FormatError(std::string(what) + ": unexpected " +
+        throw FormatError(what.Text() + ": unexpected " +
                           (o->kind == Object::Kind::Class ? "class " + o->cls->name
                                                           : std::string(o->kind == Object::Kind::Array ? "array" : "string")));
     return o;
 }
 
-const Object* Graph::ClassObject(const Value& v, std::string_view what, std::string_view className) const {
+const Object* Graph::ClassObject(const Value& v, const What& what, std::string_view className) const {
     const Object* o = Referenced(*this, v, what);
     if (!o) return nullptr;
     if (o->kind != Object::Kind::Class || o->cls->name != className)
-        throw FormatError(std::string(what) + ": expected class " + std::string(className) + ", found " +
+        throw FormatError(what.Text() + ": expected class " + std::string(className) + ", found " +
                           (o->kind == Object::Kind::Class ? "class " + o->cls->name
                                                           : std::string(o->kind == Object::Kind::Array ? "an array" : "a string")));
     return o;
 }
 
-const Object* Graph::ArrayObject(const Value& v, std::string_view what) const {
+const Object* Graph::ArrayObject(const Value& v, const What& what) const {
     const Object* o = Referenced(*this, v, what);
-    if (o && o->kind != Object::Kind::Array) throw FormatError(std::string(what) + ": an array was expected");
+    if (o && o->kind != Object::Kind::Array) throw FormatError(what.Text() + ": an array was expected");
     return o;
 }
 
-std::string_view Graph::StringValue(const Value& v, std::string_view what, bool* found) const {
+std::string_view Graph::StringValue(const Value& v, const What& what, bool* found) const {
     const Object* o = Referenced(*this, v, what);
     if (found) *found = o != nullptr;
     if (!o) return {};
-    if (o->kind != Object::Kind::String) throw FormatError(std::string(what) + ": a string was expected");
+    if (o->kind != Object::Kind::String) throw FormatError(what.Text() + ": a string was expected");
     return o->text;
 }
 
-const std::vector<int>& MemberBinding::For(const ClassInfo& cls) {
+const std::vector<int>& MemberBinding::Bind(const ClassInfo& cls) {
     auto it = cache_.find(&cls);
-    if (it != cache_.end()) return it->second;
-    std::vector<int> index(names_.size(), -1);
-    for (size_t i = 0; i < names_.size(); ++i)
-        for (size_t j = 0; j < cls.members.size(); ++j)
-            if (cls.members[j].name == names_[i]) {
-                index[i] = static_cast<int>(j);
-                break;
-            }
-    return cache_.emplace(&cls, std::move(index)).first->second;
+    if (it == cache_.end()) {
+        std::vector<int> index(names_.size(), -1);
+        for (size_t i = 0; i < names_.size(); ++i)
+            for (size_t j = 0; j < cls.members.size(); ++j)
+                if (cls.members[j].name == names_[i]) {
+                    index[i] = static_cast<int>(j);
+                    break;
+                }
+        it = cache_.emplace(&cls, std::move(index)).first;
+    }
+    lastClass_ = &cls;
+    last_ = &it->second;
+    return it->second;
 }
 
-namespace {
-
-uint64_t Expect(const Value& v, PrimitiveType t, std::string_view what, const char* typeName) {
-    if (v.kind != Value::Kind::Primitive || v.primitive != t)
-        throw FormatError(std::string(what) + ": a " + typeName + " value was expected");
-    return v.bits;
-}
-
-}  // namespace
-
-bool AsBool(const Value& v, std::string_view what) { return Expect(v, PrimitiveType::Boolean, what, "boolean") != 0; }
-int32_t AsInt32(const Value& v, std::string_view what) {
-    return static_cast<int32_t>(static_cast<uint32_t>(Expect(v, PrimitiveType::Int32, what, "32-bit integer")));
-}
-int64_t AsInt64(const Value& v, std::string_view what) {
-    return static_cast<int64_t>(Expect(v, PrimitiveType::Int64, what, "64-bit integer"));
-}
-float AsSingle(const Value& v, std::string_view what) {
-    uint32_t b = static_cast<uint32_t>(Expect(v, PrimitiveType::Single, what, "32-bit float"));
-    float f;
-    std::memcpy(&f, &b, 4);
-    return f;
-}
-double AsDouble(const Value& v, std::string_view what) {
-    uint64_t b = Expect(v, PrimitiveType::Double, what, "64-bit float");
-    double d;
-    std::memcpy(&d, &b, 8);
-    return d;
-}
-uint64_t AsDateTime(const Value& v, std::string_view what) { return Expect(v, PrimitiveType::DateTime, what, "date-time"); }
-int64_t AsTimeSpan(const Value& v, std::string_view what) {
-    return static_cast<int64_t>(Expect(v, PrimitiveType::TimeSpan, what, "time span"));
+void WrongType(const What& what, PrimitiveType expected) {
+    const char* name = "primitive";
+    switch (expected) {
+        case PrimitiveType::Boolean: name = "boolean"; break;
+        case PrimitiveType::Int32: name = "32-bit integer"; break;
+        case PrimitiveType::Int64: name = "64-bit integer"; break;
+        case PrimitiveType::Single: name = "32-bit float"; break;
+        case PrimitiveType::Double: name = "64-bit float"; break;
+        case PrimitiveType::DateTime: name = "date-time"; break;
+        case PrimitiveType::TimeSpan: name = "time span"; break;
+        default: break;
+    }
+    throw FormatError(what.Text() + ": a " + name + " value was expected");
 }
 
 }  // namespace progress::nrbf

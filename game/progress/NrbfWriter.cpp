@@ -1,21 +1,25 @@
 #include "progress/NrbfWriter.h"
 
+#include <algorithm>
+
 namespace progress::nrbf {
 
 Writer::Writer(std::string libraryName) : libraryName_(std::move(libraryName)) {}
 
 std::vector<uint8_t> Writer::Write(const void* root, ObjectFn writeRoot) {
-    out_.clear();
-    out_.reserve(64 * 1024);
+    out_.assign(64 * 1024, 0);
+    used_ = 0;
     nextId_ = 1;
     libraryId_ = 0;
     classIds_.clear();
-    objectIds_.clear();
+    lastClass_ = nullptr;
+    ids_.assign(2048, Slot{});
+    idCount_ = 0;
     queue_.clear();
     pendingNulls_ = 0;
 
     int32_t rootId = NextId();
-    objectIds_[Key{root, writeRoot}] = rootId;
+    IdSlot(Key{root, writeRoot}) = rootId;
     Byte(static_cast<uint8_t>(RecordType::SerializedStreamHeader));
     Int32(rootId);
     Int32(-1);  // header id
@@ -28,7 +32,32 @@ std::vector<uint8_t> Writer::Write(const void* root, ObjectFn writeRoot) {
         p.fn(*this, p.object, p.id);
     }
     Byte(static_cast<uint8_t>(RecordType::MessageEnd));
+    out_.resize(used_);
     return std::move(out_);
+}
+
+void Writer::Grow(size_t n) { out_.resize(std::max(out_.size() * 2, used_ + n)); }
+
+int32_t& Writer::IdSlot(const Key& key) {
+    if ((idCount_ + 1) * 2 > ids_.size()) {
+        std::vector<Slot> old(ids_.size() * 2);
+        old.swap(ids_);
+        idCount_ = 0;
+        for (const Slot& s : old)
+            if (s.id != 0) IdSlot(s.key) = s.id;
+    }
+    auto h = reinterpret_cast<uintptr_t>(key.object) * 0x9E3779B97F4A7C15ull ^
+             reinterpret_cast<uintptr_t>(reinterpret_cast<const void*>(key.fn));
+    size_t mask = ids_.size() - 1;
+    for (size_t i = (h >> 17) & mask;; i = (i + 1) & mask) {
+        Slot& s = ids_[i];
+        if (s.id == 0) {
+            s.key = key;
+            ++idCount_;
+            return s.id;
+        }
+        if (s.key == key) return s.id;
+    }
 }
 
 int32_t Writer::LibraryId() {
@@ -53,11 +82,17 @@ void Writer::LengthPrefixed(std::string_view s) {
 }
 
 void Writer::BeginClass(const ClassLayout& cls, int32_t id) {
-    auto known = classIds_.find(&cls);
-    if (known != classIds_.end()) {
+    if (&cls != lastClass_) {
+        auto known = classIds_.find(&cls);
+        if (known != classIds_.end()) {
+            lastClass_ = &cls;
+            lastClassId_ = known->second;
+        }
+    }
+    if (&cls == lastClass_) {
         Byte(static_cast<uint8_t>(RecordType::ClassWithId));
         Int32(id);
-        Int32(known->second);
+        Int32(lastClassId_);
         return;
     }
     // The library record comes before the class record that first needs it.
@@ -135,13 +170,14 @@ void Writer::TypedDateTime(int64_t ticks, int kind) {
 }
 
 void Writer::Reference(const void* object, ObjectFn fn) {
-    auto [it, inserted] = objectIds_.try_emplace(Key{object, fn}, 0);
-    if (inserted) {
-        it->second = NextId();
-        queue_.push_back({object, fn, it->second});
+    int32_t& id = IdSlot(Key{object, fn});
+    if (id == 0) {
+        id = NextId();
+        queue_.push_back({object, fn, id});
     }
+    int32_t known = id;
     Byte(static_cast<uint8_t>(RecordType::MemberReference));
-    Int32(it->second);
+    Int32(known);
 }
 
 }  // namespace progress::nrbf

@@ -74,20 +74,28 @@ private:
     };
     int32_t NextId() { return nextId_++; }
     int32_t LibraryId();
-    void Byte(uint8_t b) { out_.push_back(b); }
+    // out_ grows in large steps; used_ bytes of it are written.
+    void Grow(size_t n);
+    void Byte(uint8_t b) {
+        if (used_ == out_.size()) Grow(1);
+        out_[used_++] = b;
+    }
     void Raw(const void* p, size_t n) {
-        size_t at = out_.size();
-        out_.resize(at + n);
-        std::memcpy(out_.data() + at, p, n);
+        if (out_.size() - used_ < n) Grow(n);
+        std::memcpy(out_.data() + used_, p, n);
+        used_ += n;
     }
     void LengthPrefixed(std::string_view s);
     void FlushNulls();
 
     std::string libraryName_;
     std::vector<uint8_t> out_;
+    size_t used_ = 0;
     int32_t nextId_ = 1;
     int32_t libraryId_ = 0;
     std::unordered_map<const ClassLayout*, int32_t> classIds_;
+    const ClassLayout* lastClass_ = nullptr;  // most objects follow one of their own class
+    int32_t lastClassId_ = 0;
     // An object is known by its address and the function that writes it, so a
     // container and its first element can never be taken for each other.
     struct Key {
@@ -95,12 +103,16 @@ private:
         ObjectFn fn;
         bool operator==(const Key&) const = default;
     };
-    struct KeyHash {
-        size_t operator()(const Key& k) const {
-            return std::hash<const void*>()(k.object) * 31 + std::hash<const void*>()(reinterpret_cast<const void*>(k.fn));
-        }
+    // Ids of the objects met so far: an open-addressing table (a power of two
+    // in size, at most half full), as a save meets a thousand objects or so.
+    struct Slot {
+        Key key{nullptr, nullptr};
+        int32_t id = 0;
     };
-    std::unordered_map<Key, int32_t, KeyHash> objectIds_;
+    // The id slot of key: 0 when the key is new, for the caller to fill.
+    int32_t& IdSlot(const Key& key);
+    std::vector<Slot> ids_;
+    size_t idCount_ = 0;
     std::deque<Pending> queue_;
     int32_t pendingNulls_ = 0;
 };

@@ -14,6 +14,7 @@ namespace progress {
 using namespace nrbf;
 using Oxlumen::Gaming::Achievement;
 using Oxlumen::Gaming::AchievementType;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -223,10 +224,10 @@ void WriteSettings(Writer& w, const void* p, int32_t id) {
 
 // The platform refuses dates past the year 9999 too; the game's date code
 // relies on the range.
-engine::DateTime ToDate(uint64_t raw, std::string_view what) {
+engine::DateTime ToDate(uint64_t raw, const What& what) {
     int kind = DateTimeKindOf(raw);
     if (DateTimeTicks(raw) > engine::DateTime::kMaxTicks)
-        throw FormatError(std::string(what) + ": a date after the year 9999");
+        throw FormatError(what.Text() + ": a date after the year 9999");
     return {DateTimeTicks(raw), kind == 1 ? engine::DateTimeKind::Utc
                                           : kind == 0 ? engine::DateTimeKind::Unspecified : engine::DateTimeKind::Local};
 }
@@ -292,7 +293,7 @@ public:
     }
 
 private:
-    int32_t Enum(const Value& v, std::string_view what, const char* cls) {
+    int32_t Enum(const Value& v, const What& what, const char* cls) {
         const Object* o = g_.ClassObject(v, what, cls);
         if (!o) return 0;
         int at = enums_.For(*o->cls)[0];
@@ -306,8 +307,8 @@ private:
         if (!list) return nullptr;
         const auto& at = lists_.For(*list->cls);
         if (at[0] < 0 || at[1] < 0) throw FormatError(std::string(what) + ": a list without _items or _size");
-        const Object* items = g_.ArrayObject(list->values[at[0]], std::string(what) + "._items");
-        size = AsInt32(list->values[at[1]], std::string(what) + "._size");
+        const Object* items = g_.ArrayObject(list->values[at[0]], What(what, -1, "_items"));
+        size = AsInt32(list->values[at[1]], What(what, -1, "_size"));
         size_t length = items ? items->values.size() : 0;
         if (size < 0 || static_cast<size_t>(size) > length)
             throw FormatError(std::string(what) + ": _size " + std::to_string(size) + " outside its array of " +
@@ -315,36 +316,38 @@ private:
         return items;
     }
 
-    ScoreList Scores(const Value& v, const char* what) {
+    ScoreList Scores(const Value& v, std::string_view what) {
         ScoreList out;
         int32_t size;
         const Object* items = ListItems(v, what, IsScoreList, size);
         out.reserve(static_cast<size_t>(size));
+        // The entries of a list share one allocation; each entry keeps it alive.
+        auto block = std::make_shared<std::vector<Score>>();
+        block->reserve(static_cast<size_t>(size));
+        if (scores_.empty()) scores_.resize(g_.ObjectCount());
         for (int32_t i = 0; i < size; ++i) {
             const Value& e = items->values[static_cast<size_t>(i)];
             if (e.kind == Value::Kind::Null) continue;  // nothing to keep of an empty slot
-            if (e.kind == Value::Kind::Reference) {
-                auto known = scores_.find(e.ref);
-                if (known != scores_.end()) {
-                    out.push_back(known->second);
-                    continue;
-                }
+            const Object* o = g_.ClassObject(e, What(what, i), "Score"sv);
+            auto& known = scores_[g_.IndexOf(o)];
+            if (known) {  // the same entry met before: shared, as it was stored
+                out.push_back(known);
+                continue;
             }
-            std::string where = std::string(what) + "[" + std::to_string(i) + "]";
-            const Object* o = g_.ClassObject(e, where, "Score");
-            auto s = std::make_shared<Score>();
+            std::shared_ptr<Score> s(block, &block->emplace_back());
             const auto& at = scoreBinding_.For(*o->cls);
             auto m = [&](int k) -> const Value* { return at[k] < 0 ? nullptr : &o->values[at[k]]; };
             const Value* x;
-            if ((x = m(0))) s->Building = AsInt32(*x, where + ".Building");
-            if ((x = m(1))) s->Level = AsInt32(*x, where + ".Level");
-            if ((x = m(2))) s->Value = AsInt32(*x, where + ".Value");
-            if ((x = m(3))) s->Stars = AsInt32(*x, where + ".Stars");
-            if ((x = m(4))) s->ObtainedDate = ToDate(AsDateTime(*x, where + ".ObtainedDate"), where + ".ObtainedDate");
-            if ((x = m(5))) s->LevelsPassed = AsInt32(*x, where + ".LevelsPassed");
-            if ((x = m(6))) s->LevelsFailed = AsInt32(*x, where + ".LevelsFailed");
-            if ((x = m(7))) s->LevelPassed = AsBool(*x, where + ".LevelPassed");
-            scores_.emplace(o->id, s);
+            auto f = [&](std::string_view field) { return What(what, i, field); };
+            if ((x = m(0))) s->Building = AsInt32(*x, f("Building"sv));
+            if ((x = m(1))) s->Level = AsInt32(*x, f("Level"sv));
+            if ((x = m(2))) s->Value = AsInt32(*x, f("Value"sv));
+            if ((x = m(3))) s->Stars = AsInt32(*x, f("Stars"sv));
+            if ((x = m(4))) s->ObtainedDate = ToDate(AsDateTime(*x, f("ObtainedDate"sv)), f("ObtainedDate"sv));
+            if ((x = m(5))) s->LevelsPassed = AsInt32(*x, f("LevelsPassed"sv));
+            if ((x = m(6))) s->LevelsFailed = AsInt32(*x, f("LevelsFailed"sv));
+            if ((x = m(7))) s->LevelPassed = AsBool(*x, f("LevelPassed"sv));
+            known = s;
             out.push_back(std::move(s));
         }
         return out;
@@ -358,18 +361,19 @@ private:
         for (int32_t i = 0; i < size; ++i) {
             const Value& e = items->values[static_cast<size_t>(i)];
             if (e.kind == Value::Kind::Null) continue;
-            std::string where = "achievements[" + std::to_string(i) + "]";
-            const Object* o = g_.ClassObject(e, where, kAchievementName);
+            auto f = [&](const char* field) { return What("achievements", i, field); };
+            const Object* o = g_.ClassObject(e, What("achievements", i), kAchievementName);
             auto a = std::make_shared<Achievement>();
             const auto& at = achievementBinding_.For(*o->cls);
             auto m = [&](int k) -> const Value* { return at[k] < 0 ? nullptr : &o->values[at[k]]; };
             const Value* x;
-            if ((x = m(0))) a->Id = g_.StringValue(*x, where + ".Id");
-            if ((x = m(1))) a->Progress = AsDouble(*x, where + ".Progress");
-            if ((x = m(2))) a->Type = static_cast<AchievementType>(Enum(*x, where + ".Type", kAchievementTypeName));
-            if ((x = m(3))) a->ReportProgress = AsBool(*x, where + ".ReportProgress");
-            if ((x = m(4))) a->Reported = AsBool(*x, where + ".Reported");
-            if ((x = m(5)) && x->kind != Value::Kind::Null) a->ReportedDate = ToDate(AsDateTime(*x, where + ".ReportedDate"), where + ".ReportedDate");
+            if ((x = m(0))) a->Id = g_.StringValue(*x, f("Id"));
+            if ((x = m(1))) a->Progress = AsDouble(*x, f("Progress"));
+            if ((x = m(2))) a->Type = static_cast<AchievementType>(Enum(*x, f("Type"), kAchievementTypeName));
+            if ((x = m(3))) a->ReportProgress = AsBool(*x, f("ReportProgress"));
+            if ((x = m(4))) a->Reported = AsBool(*x, f("Reported"));
+            if ((x = m(5)) && x->kind != Value::Kind::Null)
+                a->ReportedDate = ToDate(AsDateTime(*x, f("ReportedDate")), f("ReportedDate"));
             out.push_back(std::move(a));
         }
         return out;
@@ -380,14 +384,14 @@ private:
         if (!arr) return;
         size_t n = std::min(arr->values.size(), s.inventory.size());
         for (size_t i = 0; i < n; ++i) {
-            std::string where = "inventory[" + std::to_string(i) + "]";
-            const Object* o = g_.ClassObject(arr->values[i], where, "InventoryItem");
+            auto f = [&](const char* field) { return What("inventory", static_cast<int64_t>(i), field); };
+            const Object* o = g_.ClassObject(arr->values[i], What("inventory", static_cast<int64_t>(i)), "InventoryItem");
             if (!o) continue;
             auto& item = s.inventory[i];
             const auto& at = items_.For(*o->cls);
-            if (at[0] >= 0) item.itemType = static_cast<CollectibleTypes>(Enum(o->values[at[0]], where + ".itemType", kCollectibleTypesName));
-            if (at[1] >= 0) item.available = AsInt32(o->values[at[1]], where + ".available");
-            if (at[2] >= 0) item.activeCount = AsInt32(o->values[at[2]], where + ".activeCount");
+            if (at[0] >= 0) item.itemType = static_cast<CollectibleTypes>(Enum(o->values[at[0]], f("itemType"), kCollectibleTypesName));
+            if (at[1] >= 0) item.available = AsInt32(o->values[at[1]], f("available"));
+            if (at[2] >= 0) item.activeCount = AsInt32(o->values[at[2]], f("activeCount"));
         }
     }
 
@@ -398,7 +402,7 @@ private:
     MemberBinding scoreBinding_{kScoreNames};
     MemberBinding items_{kItemNames};
     MemberBinding achievementBinding_{kAchievementNames};
-    std::unordered_map<int32_t, std::shared_ptr<Score>> scores_;
+    std::vector<std::shared_ptr<Score>> scores_;  // by object index: entries met so far
 };
 
 }  // namespace
@@ -409,7 +413,13 @@ std::vector<uint8_t> EncodeSettings(const SettingsInfo& settingsInfo) {
 }
 
 std::shared_ptr<SettingsInfo> DecodeSettings(std::span<const uint8_t> bytes) {
-    Graph g = Graph::Parse(bytes);
+    // One graph per thread, reused: a load then allocates little beyond the record.
+    thread_local Graph g;
+    struct Done {
+        Graph& g;
+        ~Done() { g.Clear(); }
+    } done{g};
+    Graph::ParseInto(g, bytes);
     return Decoder(g).Settings();
 }
 
