@@ -129,8 +129,12 @@ private:
     uint32_t NewObject(Object::Kind kind, int32_t id, uint32_t count = 0) {
         if (id == 0) Fail("object id 0");
         if (g_.objects_.size() >= limits_.maxObjects) Fail("too many objects");
+        if (count > limits_.maxValues - g_.values_.size()) Fail("too many member values");
         auto index = static_cast<uint32_t>(g_.objects_.size());
-        if (!g_.AddId(id, index, b_.size())) Fail("object id " + std::to_string(id) + " used twice");
+        // Dense tables up to ids a stream of this size can reach, and no further
+        // than a few times the object bound.
+        size_t dense = std::min(b_.size(), 4 * limits_.maxObjects);
+        if (!g_.AddId(id, index, dense)) Fail("object id " + std::to_string(id) + " used twice");
         Object& o = g_.objects_.emplace_back();
         o.kind = kind;
         o.id = id;
@@ -415,14 +419,14 @@ uint32_t Graph::IndexOfId(int32_t id) const {
     return it == otherIds_.end() ? 0 : it->second;
 }
 
-bool Graph::AddId(int32_t id, uint32_t index, size_t streamBytes) {
+bool Graph::AddId(int32_t id, uint32_t index, size_t denseLimit) {
     if (IndexOfId(id) != 0) return false;
     int64_t key = id;
     int64_t magnitude = key < 0 ? -key : key;
-    if (magnitude <= static_cast<int64_t>(streamBytes)) {
+    if (magnitude <= static_cast<int64_t>(denseLimit)) {
         auto& table = key > 0 ? positiveIds_ : negativeIds_;
         if (static_cast<size_t>(magnitude) >= table.size()) {
-            table.resize(std::max<size_t>(static_cast<size_t>(magnitude) + 1, table.size() * 2), 0);
+            table.resize(std::min(std::max<size_t>(static_cast<size_t>(magnitude) + 1, table.size() * 2), denseLimit + 1), 0);
         }
         table[static_cast<size_t>(magnitude)] = index + 1;
     } else {

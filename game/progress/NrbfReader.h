@@ -59,6 +59,7 @@ struct What {
 struct ReadLimits {
     size_t maxObjects = 200'000;
     size_t maxElements = 1 << 20;  // over all arrays
+    size_t maxValues = 1 << 21;    // members and elements of all objects
     int maxDepth = 32;
 };
 
@@ -93,10 +94,11 @@ public:
 
 private:
     friend class Parser;
-    // Ids of a well-formed stream are small (at most one per byte): those are
-    // looked up in tables, any other in a map. Entries are index + 1.
+    // Ids of a well-formed stream are small (at most one per byte): those up
+    // to denseLimit are looked up in tables, any other in a map. Entries are
+    // index + 1.
     uint32_t IndexOfId(int32_t id) const;
-    bool AddId(int32_t id, uint32_t index, size_t streamBytes);
+    bool AddId(int32_t id, uint32_t index, size_t denseLimit);
 
     int32_t rootId_ = 0;
     std::vector<Object> objects_;

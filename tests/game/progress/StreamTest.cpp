@@ -144,6 +144,29 @@ TEST(SaveStream, DamagedStreamsAreRefusedWithTheReason) {
     }
 }
 
+TEST(SaveStream, ReadLimitsBoundObjectsValuesAndArrays) {
+    auto bytes = progress::EncodeSettings(*samples::Build(samples::Cases()[2]));
+    struct Case {
+        ReadLimits limits;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{.maxObjects = 100}, "too many objects"},
+        {{.maxValues = 1000}, "too many member values"},
+        {{.maxElements = 500}, "arrays too long"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        try {
+            Graph::Parse(bytes, c.limits);
+        } catch (const FormatError& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.reason << ": got \"" << error << "\"";
+    }
+    EXPECT_NO_THROW(Graph::Parse(bytes));
+}
+
 // Streams written by other versions of the record or another writer: members
 // in another order, missing or extra, other capacities and change counters,
 // strings shared by reference, another library name.
