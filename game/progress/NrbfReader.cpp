@@ -393,6 +393,8 @@ void Graph::Clear() {
             v.clear();
     };
     rootId_ = 0;
+    lastMatched_ = nullptr;
+    lastName_ = {};
     reset(objects_);
     reset(values_);
     reset(positiveIds_);
@@ -469,10 +471,16 @@ const Object* Graph::ClassObject(const Value& v, const What& what, bool (*matche
 const Object* Graph::ClassObject(const Value& v, const What& what, std::string_view className) const {
     const Object* o = Referenced(*this, v, what);
     if (!o) return nullptr;
+    // A list's entries share one class record: compare its name once.
+    if (o->kind == Object::Kind::Class && o->cls == lastMatched_ && className.data() == lastName_.data() &&
+        className.size() == lastName_.size())
+        return o;
     if (o->kind != Object::Kind::Class || o->cls->name != className)
         throw FormatError(what.Text() + ": expected class " + std::string(className) + ", found " +
                           (o->kind == Object::Kind::Class ? "class " + o->cls->name
                                                           : std::string(o->kind == Object::Kind::Array ? "an array" : "a string")));
+    lastMatched_ = o->cls;
+    lastName_ = className;
     return o;
 }
 

@@ -106,6 +106,9 @@ private:
     std::vector<std::unique_ptr<ClassInfo>> classes_;
     std::vector<uint32_t> positiveIds_, negativeIds_;
     std::unordered_map<int32_t, uint32_t> otherIds_;
+    // The last class record found to have a name asked for (ClassObject).
+    mutable const ClassInfo* lastMatched_ = nullptr;
+    mutable std::string_view lastName_;
 };
 
 // Matches the members of a stored class to the names a reader expects, by
