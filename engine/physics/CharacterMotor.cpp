@@ -132,12 +132,18 @@ void CharacterMotor::CastRays(Vec2& delta, const Rect& box, bool horizontal) {
         to = {box.x + box.w - skin + delta.x, y};
     }
     const int n = std::max(2, horizontal ? horizontalRays : verticalRays);
+    // Everything any of the rays could reach, found once.
+    const float reach = limit + kReach;
+    Vec2 far = dir * reach;
+    PhysicsWorld::Get().Gather({std::min(from.x, to.x + far.x), std::min(from.y, to.y + far.y)},
+                               {std::max(to.x, from.x + far.x), std::max(to.y, from.y + far.y)}, f, near_);
+    if (near_.empty()) return;
     const size_t firstHit = hits_.size();
     bool hitAny = false;
     for (int i = 0; i < n; ++i) {
         float t = static_cast<float>(i) / static_cast<float>(n - 1);
         Vec2 origin = from + (to - from) * t;
-        RaycastHit2D hit = PhysicsWorld::Get().Raycast(origin, dir, limit + (hitAny ? kReach : 0), f);
+        RaycastHit2D hit = PhysicsWorld::Get().RaycastGathered(near_, origin, dir, limit + (hitAny ? kReach : 0));
         if (!hit) continue;
         hitAny = true;
         if (hit.distance < limit) limit = hit.distance;

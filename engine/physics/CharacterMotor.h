@@ -89,6 +89,7 @@ private:
 
     BoxCollider2D* box_ = nullptr;
     std::vector<RaycastHit2D> hits_;
+    std::vector<int> near_;  // colliders within reach of this move's rays
 };
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Data.h"
@@ -59,6 +58,12 @@ void BuildShape(std::array<Vec2, 4> c, b2PolygonShape& s) {
     }
     s.m_centroid = 0.25f * centre;
     s.m_radius = 0;
+}
+
+bool IsAxisAligned(const b2PolygonShape& s) {
+    for (int i = 0; i < s.m_count; ++i)
+        if (s.m_normals[i].x != 0 && s.m_normals[i].y != 0) return false;
+    return true;
 }
 
 b2AABB BoundsOf(const b2PolygonShape& s) {
@@ -248,25 +253,33 @@ void PhysicsWorld::Unregister(Collider2D* c, bool deliverExits) {
         }
     }
     uint32_t id = e.id;
+    bool paired = e.pairCount > 0;
     slotOfId_.erase(id);
     e.Clear();
     c->slot_ = -1;
     free_.push_back(slot);
     --live_;
+    if (!paired) return;
 
     // Its contacts end now, while both sides are still in memory.
     std::vector<Pair> ended;
-    for (auto p = pairs_.begin(); p != pairs_.end();) {
-        if (p->second.idA == id || p->second.idB == id) {
-            ended.push_back(p->second);
-            p = pairs_.erase(p);
-        } else {
-            ++p;
-        }
-    }
+    auto keep = std::remove_if(pairs_.begin(), pairs_.end(), [&](Pair& p) {
+        if (p.idA != id && p.idB != id) return false;
+        int other = p.idA == id ? p.slotB : p.slotA;
+        uint32_t otherId = p.idA == id ? p.idB : p.idA;
+        if (entries_[other].id == otherId) --entries_[other].pairCount;
+        ended.push_back(p);
+        return true;
+    });
+    pairs_.erase(keep, pairs_.end());
     if (deliverExits)
         for (auto& p : ended)
-            if (p.entered) DeliverPair(Event::Exit, p);
+            if (p.entered) DeliverPair(Event::Exit, p.a, p.b);
+}
+
+PhysicsWorld::Pair* PhysicsWorld::FindPair(uint64_t key) {
+    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key, [](const Pair& p, uint64_t k) { return p.key < k; });
+    return it != pairs_.end() && it->key == key ? &*it : nullptr;
 }
 
 void PhysicsWorld::MarkShapeDirty(Collider2D* c) {
@@ -308,11 +321,26 @@ void PhysicsWorld::Update(Entry& e, int slot) {
     }
     e.trigger = trigger;
     void* user = reinterpret_cast<void*>(static_cast<intptr_t>(slot));
-    if (e.proxy < 0) e.proxy = TreeOf(e).CreateProxy(e.aabb, user);
-    else TreeOf(e).MoveProxy(e.proxy, e.aabb, b2Vec2_zero);
-    e.body = FindBody(e.collider->gameObject());
+    bool refit = true;
+    if (e.proxy < 0) {
+        e.proxy = TreeOf(e).CreateProxy(e.aabb, user);
+    } else {
+        // Box2D widens the box ahead of the motion, so steady movers refit less.
+        b2Vec2 motion = e.shape.m_centroid - e.lastCentre;
+        refit = TreeOf(e).MoveProxy(e.proxy, e.aabb, motion);
+    }
+    e.lastCentre = e.shape.m_centroid;
+    e.aligned = IsAxisAligned(e.shape);
+    Rigidbody2D* body = FindBody(e.collider->gameObject());
+    if (body != e.body) refit = true;
+    e.body = body;
     SetDynamic(e, slot, e.body != nullptr);
     e.dirty = false;
+    // New or refitted broadphase boxes look for new candidate pairs.
+    if (refit && !e.queued) {
+        e.queued = true;
+        refitted_.push_back(slot);
+    }
 }
 
 void PhysicsWorld::Sync() {
@@ -326,11 +354,11 @@ void PhysicsWorld::Sync() {
 // ---- trigger pairs ----
 
 void PhysicsWorld::Deliver(Event ev, Collider2D& self, Collider2D& other) {
+    // Destroyed objects stay in memory until the end of the frame, so the
+    // flags can be read after any callback.
     GameObject* go = self.gameObject();
-    Ref<GameObject> keep(go);
-    Ref<Collider2D> otherAlive(&other);
     for (size_t i = 0; i < go->components().size(); ++i) {
-        if (!keep || !otherAlive) return;
+        if (go->isDestroyed() || other.isDestroyed()) return;
         Component* c = go->components()[i].get();
         if (c->isDestroyed()) continue;
         switch (ev) {
@@ -341,80 +369,124 @@ void PhysicsWorld::Deliver(Event ev, Collider2D& self, Collider2D& other) {
     }
 }
 
-void PhysicsWorld::DeliverPair(Event ev, const Pair& p) {
-    if (!p.a || !p.b) return;
-    Deliver(ev, *p.a, *p.b);
-    if (!p.a || !p.b) return;
-    Deliver(ev, *p.b, *p.a);
+void PhysicsWorld::DeliverPair(Event ev, Collider2D* a, Collider2D* b) {
+    if (a->isDestroyed() || b->isDestroyed()) return;
+    Deliver(ev, *a, *b);
+    if (a->isDestroyed() || b->isDestroyed()) return;
+    Deliver(ev, *b, *a);
 }
 
 void PhysicsWorld::Step() {
     Sync();
+    // Broadphase: only boxes that were added or refitted look for new
+    // candidates, so colliders that stay put cost nothing here.
     struct Query {
         PhysicsWorld* w;
         int self;
-        std::vector<uint64_t>* found;
+        const b2DynamicTree* tree;
         bool QueryCallback(int proxyId) {
-            const Entry& e = w->entries_[self];
             int slot = static_cast<int>(reinterpret_cast<intptr_t>(tree->GetUserData(proxyId)));
             if (slot == self) return true;
+            const Entry& e = w->entries_[self];
             const Entry& o = w->entries_[slot];
-            if (!o.collider) return true;
-            // Both under bodies: the pair is found from the earlier one only.
-            if (o.dynamicIndex >= 0 && o.dynamicIndex < e.dynamicIndex) return true;
-            if (o.body && o.body == e.body) return true;
+            if (!o.collider || (e.dynamicIndex < 0 && o.dynamicIndex < 0)) return true;
             if (!e.trigger && !o.trigger) return true;
-            if (!b2TestOverlap(e.aabb, o.aabb)) return true;
-            if (!w->meet_[e.collider->layer() & 15][o.collider->layer() & 15]) return true;
-            if (!b2TestOverlap(&e.shape, 0, &o.shape, 0, Identity(), Identity())) return true;
-            found->push_back(Key(e.id, o.id));
+            uint64_t key = Key(e.id, o.id);
+            if (!w->candidateKeys_.insert(key).second) return true;
+            bool eFirst = e.id < o.id;
+            Pair c;
+            c.key = key;
+            c.idA = eFirst ? e.id : o.id;
+            c.idB = eFirst ? o.id : e.id;
+            c.slotA = eFirst ? self : slot;
+            c.slotB = eFirst ? slot : self;
+            w->candidates_.push_back(c);
             return true;
         }
-        const b2DynamicTree* tree = nullptr;
     };
-    std::vector<uint64_t> found;
-    for (size_t i = 0; i < dynamic_.size(); ++i) {
-        int slot = dynamic_[i];
-        const Entry& e = entries_[slot];
-        Query q{this, slot, &found};
-        q.tree = &triggers_;
-        triggers_.Query(&q, e.aabb);
+    for (size_t i = 0; i < refitted_.size(); ++i) {
+        int slot = refitted_[i];
+        Entry& e = entries_[slot];
+        e.queued = false;
+        if (!e.collider || e.proxy < 0) continue;
+        const b2AABB& fat = TreeOf(e).GetFatAABB(e.proxy);
+        Query q{this, slot, &triggers_};
+        triggers_.Query(&q, fat);
         if (e.trigger) {
             q.tree = &solids_;
-            solids_.Query(&q, e.aabb);
+            solids_.Query(&q, fat);
         }
     }
+    refitted_.clear();
 
-    // Compare with the last step: new pairs enter, kept ones stay, the rest exit.
-    std::vector<std::pair<Event, Pair>> events;
-    std::map<uint64_t, Pair> next;
-    for (uint64_t key : found) {
-        if (next.count(key)) continue;
-        auto old = pairs_.find(key);
-        if (old != pairs_.end()) {
-            next.emplace(key, old->second);
-            events.emplace_back(Event::Stay, old->second);
+    // Narrow phase over the candidates; those whose broadphase boxes parted
+    // are dropped (a refit brings them back).
+    found_.clear();
+    for (size_t i = 0; i < candidates_.size();) {
+        const Pair& c = candidates_[i];
+        const Entry& a = entries_[c.slotA];
+        const Entry& b = entries_[c.slotB];
+        bool valid = a.id == c.idA && b.id == c.idB && a.collider && b.collider &&
+                     b2TestOverlap(TreeOf(a).GetFatAABB(a.proxy), TreeOf(b).GetFatAABB(b.proxy));
+        if (!valid) {
+            candidateKeys_.erase(c.key);
+            candidates_[i] = candidates_.back();
+            candidates_.pop_back();
+            continue;
+        }
+        ++i;
+        if (!a.trigger && !b.trigger) continue;
+        if (!a.body && !b.body) continue;
+        if (a.body && a.body == b.body) continue;
+        if (!b2TestOverlap(a.aabb, b.aabb)) continue;
+        if (!meet_[a.collider->layer() & 15][b.collider->layer() & 15]) continue;
+        if (!(a.aligned && b.aligned) && !b2TestOverlap(&a.shape, 0, &b.shape, 0, Identity(), Identity())) continue;
+        found_.push_back(c);
+    }
+    std::sort(found_.begin(), found_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    found_.erase(std::unique(found_.begin(), found_.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+                 found_.end());
+
+    // Compare with the last step (both sorted): new pairs enter, kept ones
+    // stay, the rest exit.
+    std::vector<std::pair<Event, uint64_t>> events;
+    events.reserve(found_.size());
+    std::vector<Pair> exits;
+    size_t j = 0;
+    for (Pair& p : found_) {
+        while (j < pairs_.size() && pairs_[j].key < p.key) exits.push_back(std::move(pairs_[j++]));
+        if (j < pairs_.size() && pairs_[j].key == p.key) {
+            p.a = pairs_[j].a;
+            p.b = pairs_[j].b;
+            p.entered = pairs_[j].entered;
+            ++j;
+            events.emplace_back(Event::Stay, p.key);
         } else {
-            uint32_t a = static_cast<uint32_t>(key >> 32), b = static_cast<uint32_t>(key);
-            Pair p{a, b, entries_[slotOfId_[a]].collider, entries_[slotOfId_[b]].collider};
-            next.emplace(key, p);
-            events.emplace_back(Event::Enter, p);
+            p.a = entries_[p.slotA].collider;
+            p.b = entries_[p.slotB].collider;
+            ++entries_[p.slotA].pairCount;
+            ++entries_[p.slotB].pairCount;
+            events.emplace_back(Event::Enter, p.key);
         }
     }
-    for (auto& [key, p] : pairs_)
-        if (!next.count(key)) events.emplace_back(Event::Exit, p);
-    pairs_ = std::move(next);
+    while (j < pairs_.size()) exits.push_back(std::move(pairs_[j++]));
+    for (Pair& p : exits) {
+        if (entries_[p.slotA].id == p.idA) --entries_[p.slotA].pairCount;
+        if (entries_[p.slotB].id == p.idB) --entries_[p.slotB].pairCount;
+    }
+    pairs_.swap(found_);
 
     // Callbacks may disable or destroy colliders: a pair that ended meanwhile
     // has had its exit and gets nothing more.
-    for (auto& [ev, p] : events) {
-        if (ev != Event::Exit) {
-            auto live = pairs_.find(Key(p.idA, p.idB));
-            if (live == pairs_.end()) continue;
-            live->second.entered = true;
-        }
-        DeliverPair(ev, p);
+    for (auto& [ev, key] : events) {
+        Pair* live = FindPair(key);
+        if (!live) continue;
+        live->entered = true;
+        Collider2D *a = live->a, *b = live->b;  // the callbacks may change pairs_
+        DeliverPair(ev, a, b);
     }
+    for (Pair& p : exits)
+        if (p.entered) DeliverPair(Event::Exit, p.a, p.b);
 }
 
 // ---- queries ----
@@ -471,6 +543,62 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 dir, float distance, const 
     best.distance = cast.bestFraction * distance;
     best.point = origin + d * best.distance;
     best.normal = {cast.normal.x, cast.normal.y};
+    return best;
+}
+
+void PhysicsWorld::Gather(Vec2 lo, Vec2 hi, const Filter& f, std::vector<int>& slots) {
+    Sync();
+    slots.clear();
+    b2AABB box;
+    box.lowerBound.Set(std::min(lo.x, hi.x), std::min(lo.y, hi.y));
+    box.upperBound.Set(std::max(lo.x, hi.x), std::max(lo.y, hi.y));
+    struct Q {
+        PhysicsWorld* w;
+        const Filter* f;
+        const b2DynamicTree* tree;
+        const b2AABB* box;
+        std::vector<int>* slots;
+        bool QueryCallback(int proxyId) {
+            int slot = static_cast<int>(reinterpret_cast<intptr_t>(tree->GetUserData(proxyId)));
+            const Entry& e = w->entries_[slot];
+            if (w->Candidate(e, *f) && b2TestOverlap(e.aabb, *box)) slots->push_back(slot);
+            return true;
+        }
+    };
+    Q q{this, &f, &solids_, &box, &slots};
+    solids_.Query(&q, box);
+    if (f.includeTriggers) {
+        q.tree = &triggers_;
+        triggers_.Query(&q, box);
+    }
+}
+
+RaycastHit2D PhysicsWorld::RaycastGathered(const std::vector<int>& slots, Vec2 origin, Vec2 dir, float distance) {
+    RaycastHit2D best;
+    float len = dir.Length();
+    if (!(distance > 0) || !(len > 0)) return best;
+    Vec2 d = dir / len;
+    b2RayCastInput input;
+    input.p1.Set(origin.x, origin.y);
+    input.p2.Set(origin.x + d.x * distance, origin.y + d.y * distance);
+    input.maxFraction = 1;
+    int bestSlot = -1;
+    b2RayCastOutput bestOut;
+    for (int slot : slots) {
+        b2RayCastOutput out;
+        if (!entries_[slot].shape.RayCast(&out, input, Identity(), 0)) continue;
+        if (bestSlot < 0 || out.fraction < bestOut.fraction) {
+            bestSlot = slot;
+            bestOut = out;
+            input.maxFraction = out.fraction;
+        }
+    }
+    if (bestSlot < 0) return best;
+    best.collider = entries_[bestSlot].collider;
+    best.fraction = bestOut.fraction;
+    best.distance = bestOut.fraction * distance;
+    best.point = origin + d * best.distance;
+    best.normal = {bestOut.normal.x, bestOut.normal.y};
     return best;
 }
 

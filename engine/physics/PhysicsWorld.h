@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -37,6 +37,10 @@ public:
         const Transform* ignoreRoot = nullptr;
     };
     RaycastHit2D Raycast(Vec2 origin, Vec2 dir, float distance, const Filter& f);
+    // Ray casts against a few colliders gathered once (the motor's rays of
+    // one move share one broadphase query).
+    void Gather(Vec2 lo, Vec2 hi, const Filter& f, std::vector<int>& slots);
+    RaycastHit2D RaycastGathered(const std::vector<int>& slots, Vec2 origin, Vec2 dir, float distance);
     std::vector<Collider2D*> Overlap(Vec2 a, Vec2 b, const Filter& f, bool firstOnly);
 
     bool LayersMeet(int a, int b);
@@ -57,16 +61,25 @@ private:
         bool trigger = false;
         bool dirty = true;
         int dynamicIndex = -1;    // place in dynamic_ while under a body
+        int pairCount = 0;        // entries of pairs_ naming it
+        bool queued = false;      // in refitted_
+        bool aligned = true;      // axis-aligned: its bounds are its shape
+        b2Vec2 lastCentre{0, 0};
         b2PolygonShape shape;
         b2AABB aabb;
         void Clear() {
             collider = nullptr; transform = nullptr; body = nullptr;
-            id = 0; proxy = -1; trigger = false; dirty = false; dynamicIndex = -1;
+            id = 0; proxy = -1; trigger = false; dirty = false; dynamicIndex = -1; pairCount = 0;
+            queued = false; aligned = true; lastCentre.SetZero();
         }
     };
     struct Pair {
-        uint32_t idA, idB;
-        Ref<Collider2D> a, b;
+        uint64_t key = 0;
+        uint32_t idA = 0, idB = 0;
+        int slotA = -1, slotB = -1;
+        // Raw: a collider leaves every pair before it is freed (Unregister).
+        Collider2D* a = nullptr;
+        Collider2D* b = nullptr;
         bool entered = false;  // an exit is owed only after an enter
     };
     enum class Event { Enter, Stay, Exit };
@@ -78,7 +91,7 @@ private:
     b2DynamicTree& TreeOf(const Entry& e) { return e.trigger ? triggers_ : solids_; }
     bool Candidate(const Entry& e, const Filter& f) const;
     void Deliver(Event ev, Collider2D& self, Collider2D& other);
-    void DeliverPair(Event ev, const Pair& p);
+    void DeliverPair(Event ev, Collider2D* a, Collider2D* b);
     static uint64_t Key(uint32_t a, uint32_t b) {
         return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
     }
@@ -90,7 +103,12 @@ private:
     std::vector<int> dirty_;                           // slots whose world copy is stale
     std::unordered_map<Transform*, std::vector<int>> byTransform_;
     std::unordered_map<uint32_t, int> slotOfId_;
-    std::map<uint64_t, Pair> pairs_;                   // trigger contacts of the last step
+    std::vector<Pair> pairs_;                          // trigger contacts of the last step, by key
+    std::vector<Pair> found_;                          // scratch of Step
+    std::vector<Pair> candidates_;                     // broadphase boxes overlap
+    std::unordered_set<uint64_t> candidateKeys_;
+    std::vector<int> refitted_;                        // slots whose broadphase box changed
+    Pair* FindPair(uint64_t key);
     uint32_t nextId_ = 1;
     int live_ = 0;
     bool hookInstalled_ = false;

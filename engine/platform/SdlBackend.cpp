@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SdlRenderDevice.h"
 #include "engine/render/WorldRenderer.h"
@@ -86,7 +87,7 @@ bool SdlBackend::PumpEvents() {
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
-                if (e.key.keysym.sym == SDLK_F3) DebugOverlay::SetCollidersVisible(!DebugOverlay::collidersVisible());
+                if (e.key.keysym.sym == SDLK_F3) PhysicsDebug::enabled = !PhysicsDebug::enabled;
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {

@@ -14,7 +14,6 @@ std::vector<Camera*>& Cameras() {
     return v;
 }
 int g_screenW = 1280, g_screenH = 720;
-bool g_colliders = false;
 }  // namespace
 
 int Screen::width() { return g_screenW; }
@@ -22,8 +21,6 @@ int Screen::height() { return g_screenH; }
 void Screen::SetSize(int w, int h) {
     if (w > 0 && h > 0) g_screenW = w, g_screenH = h;
 }
-bool DebugOverlay::collidersVisible() { return g_colliders; }
-void DebugOverlay::SetCollidersVisible(bool on) { g_colliders = on; }
 
 Camera* Camera::main() {
     auto& v = Cameras();

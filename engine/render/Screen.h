@@ -11,12 +11,4 @@ public:
     static void SetSize(int w, int h);
 };
 
-// Developer overlays toggled by keys (F3: collider outlines). The collision
-// module draws its outlines through a ScreenLayer while this is on.
-class DebugOverlay {
-public:
-    static bool collidersVisible();
-    static void SetCollidersVisible(bool on);
-};
-
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light2D.h"
 #include "engine/render/RenderDevice.h"
@@ -15,6 +16,15 @@ namespace {
 std::vector<ScreenLayer*>& Layers() {
     static std::vector<ScreenLayer*> v;
     return v;
+}
+
+// F3: every collider in view, unlit, over the world. Triggers green, moving
+// bodies yellow, the building red.
+void DrawColliderOutlines(SdlRenderDevice& device, const WorldView& view) {
+    for (const auto& s : PhysicsDebug::Shapes(view.world)) {
+        Color c = s.isTrigger ? Color{0.2f, 1, 0.3f, 1} : s.hasRigidbody ? Color{1, 0.9f, 0.2f, 1} : Color{1, 0.3f, 0.3f, 1};
+        for (int i = 0; i < 4; ++i) device.DrawLine(view.ToScreen(s.corners[i]), view.ToScreen(s.corners[(i + 1) % 4]), c);
+    }
 }
 }  // namespace
 
@@ -98,6 +108,7 @@ WorldRenderer::Stats WorldRenderer::RenderFrame(SdlRenderDevice& device) {
         }
         device.EndLightMap();
     }
+    if (PhysicsDebug::enabled) DrawColliderOutlines(device, view);
     ScreenLayers::DrawAll(device);
     return st;
 }

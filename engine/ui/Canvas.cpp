@@ -194,6 +194,22 @@ Graphic* Canvas::RaycastAll(Vec2 screen) {
     return nullptr;
 }
 
+bool Canvas::IsCovered(const GameObject* go, Vec2 screen) {
+    auto within = [go](const GameObject* g) {
+        for (const Transform* t = g->transform(); t; t = t->parent())
+            if (t->gameObject() == go) return true;
+        return false;
+    };
+    for (Canvas* c : ActiveCanvases()) {
+        auto all = Placements(*c);
+        for (auto it = all.rbegin(); it != all.rend(); ++it) {
+            if (within(it->graphic->gameObject())) return false;  // what lies below does not cover it
+            if (it->graphic->raycastTarget && c->ToScreen(it->rect).Contains(screen)) return true;
+        }
+    }
+    return false;
+}
+
 void Canvas::ProcessPointers() {
     EventState& ev = Events();
     if (ev.lastInputFrame == Input::frame()) return;

@@ -63,6 +63,9 @@ public:
     static std::vector<Canvas*> ActiveCanvases();
     // The topmost graphic over every canvas.
     static Graphic* RaycastAll(Vec2 screen);
+    // Whether a graphic that catches pointers lies over the point and above
+    // every graphic of the object's subtree (a window over an on-screen control).
+    static bool IsCovered(const GameObject* go, Vec2 screen);
     // Runs the pointer presses, drags and releases of this frame against the
     // canvases. Canvases do it on their first Update of a frame; tests may
     // call it directly.

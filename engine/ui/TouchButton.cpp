@@ -20,7 +20,10 @@ bool TouchButton::isPressed() const { return zone_ != 0 && Input::IsZonePressed(
 
 void TouchButton::OnEnable() {
     if (zone_) return;
-    zone_ = Input::AddTouchZone(button, [this](Vec2 p) { return isActiveAndEnabled() && HitRect().Contains(p); });
+    // A window over the control (a tutorial's OK button, say) keeps the press to itself.
+    zone_ = Input::AddTouchZone(button, [this](Vec2 p) {
+        return isActiveAndEnabled() && HitRect().Contains(p) && !Canvas::IsCovered(gameObject(), p);
+    });
 }
 
 void TouchButton::OnDisable() {

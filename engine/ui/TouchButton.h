@@ -8,8 +8,9 @@ namespace engine {
 // An on-screen control that holds a button of the virtual gamepad while any
 // finger or the mouse presses it. The hit area is the element's rectangle
 // grown by "hitScale" about its centre, so a thumb that lands a little off the
-// art still counts. While held it tints the graphic on its object by
-// "pressedColor".
+// art still counts. A graphic drawn over the control that catches pointers
+// (a window) takes the press instead. While held it tints the graphic on its
+// object by "pressedColor".
 class TouchButton : public Component {
 public:
     GamepadButton button = GamepadButton::A;

@@ -221,7 +221,7 @@ TEST_F(MotorTest, FieldsComeFromDataByLayerName) {
     LogCapture capture;
     EXPECT_EQ(load(R"("platformMask": ["Ground", "Lava"])"), nullptr);
     ASSERT_FALSE(capture.lines().empty());
-    const std::string& line = capture.lines().back().text;
+    const std::string line = capture.lines().back().text;
     EXPECT_THAT(line, ::testing::HasSubstr("hero.json"));
     EXPECT_THAT(line, ::testing::HasSubstr("platformMask"));
     EXPECT_THAT(line, ::testing::HasSubstr("Lava"));

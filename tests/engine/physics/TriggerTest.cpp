@@ -238,3 +238,22 @@ TEST_F(PhysicsTest, MirroredAndScaledBoxesKeepTheirOutline) {
 }
 
 }  // namespace
+
+namespace {
+// Whichever side moves, or changes its layer, the pair follows without either
+// body having to move again.
+TEST_F(PhysicsTest, PairsFollowMovedStaticTriggersAndLayerChanges) {
+    GameObject* guard = Box({"Guard", {0, 0}, {1, 1}, "Enemy", false, true});
+    GameObject* laser = Box({"Laser", {0, 10}, {3, 0.2f}, "Trigger", true, false});
+    Step();
+    laser->transform()->SetPosition({0, 0.3f});  // a static trigger sweeps onto the resting body
+    Step();
+    EXPECT_THAT(TakeLog(), UnorderedElementsAre("Guard enter Laser", "Laser enter Guard"));
+    Physics2D::IgnoreLayerCollision(Layers::NameToLayer("Enemy"), Layers::NameToLayer("Trigger"));
+    Step();
+    EXPECT_THAT(TakeLog(), UnorderedElementsAre("Guard exit Laser", "Laser exit Guard"));
+    guard->SetLayer(Layers::NameToLayer("Player"));
+    Step();
+    EXPECT_THAT(TakeLog(), UnorderedElementsAre("Guard enter Laser", "Laser enter Guard"));
+}
+}  // namespace

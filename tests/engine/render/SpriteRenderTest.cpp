@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/Art.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SpriteRenderer.h"
@@ -229,4 +231,17 @@ TEST_F(RenderTest, ScreenLayersDrawInOrderOverTheWorld) {
     ScreenLayers::Remove(&bottom);
     EXPECT_RGB(At(5, 5), 0, 0, 255);
     EXPECT_RGB(At(40, 40), 255, 0, 0);
+}
+
+TEST_F(RenderTest, ColliderOutlinesShowOnlyWhileTheDebugViewIsOn) {
+    auto* go = NewObject("Box");
+    go->AddComponent<BoxCollider2D>()->SetSize({2, 2});  // pixels 64..96 across, 44..76 down
+    PhysicsDebug::enabled = true;
+    Render();
+    PhysicsDebug::enabled = false;
+    EXPECT_GT(At(64, 60).r, 200);  // the building's red
+    EXPECT_GT(At(80, 44).r, 200);
+    EXPECT_RGB(At(80, 60), 0, 0, 0);  // only the outline
+    Render();
+    EXPECT_RGB(At(64, 60), 0, 0, 0);
 }

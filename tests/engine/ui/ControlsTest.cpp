@@ -326,3 +326,29 @@ TEST_F(ControlsTest, WindowsOpenAndCloseFromDataAndComeToTheFrontWhenPressed) {
     Click({600, 300});
     EXPECT_FALSE(help->gameObject()->activeSelf());
 }
+
+TEST_F(ControlsTest, AWindowOverATouchButtonKeepsThePressToItself) {
+    LoadScene("Controls", kControls);
+    GameObject* canvas = GameObject::Find("Canvas");
+    // A backdrop drawn below the controls, over the whole screen.
+    GameObject* backdrop = MakeRect("Backdrop", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    backdrop->AddComponent<Image>();
+    backdrop->transform()->SetAsFirstSibling();
+    // A message window drawn over the jump control's left half.
+    GameObject* popup = MakeRect("Popup", canvas, {1, 0}, {1, 0}, {1, 0}, {-80, 0}, {300, 200});
+    auto* popupImage = popup->AddComponent<Image>();
+
+    Input::NewFrame();
+    Input::HandleEvent(Finger(SDL_FINGERDOWN, 1, 680, 520));  // under the window
+    Input::HandleEvent(Finger(SDL_FINGERDOWN, 2, 15, 530));   // beside Left's art, over the backdrop
+    EXPECT_EQ(Pad(), (Held{true, false, false}));
+    popupImage->raycastTarget = false;  // a window that lets pointers through
+    EXPECT_EQ(Pad(), (Held{true, false, true}));
+    popupImage->raycastTarget = true;
+    popup->transform()->SetAsFirstSibling();  // now below the controls
+    EXPECT_EQ(Pad(), (Held{true, false, true}));
+    // A canvas above the controls' canvas covers them too.
+    popup->transform()->SetParent(MakeCanvas({800, 600})->transform(), false);
+    popup->GetComponentInParent<Canvas>()->sortingOrder = 1;
+    EXPECT_EQ(Pad(), (Held{true, false, false}));
+}

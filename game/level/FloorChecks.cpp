@@ -1,0 +1,260 @@
+#include "level/FloorChecks.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "level/BuildingPlan.h"
+
+namespace level {
+namespace {
+
+constexpr int kSlabRow = kFloorRows - 1;
+
+bool Free(const FloorDesign& d, int c, int r) {
+    if (r < 0 || c < 0 || c >= kFloorColumns) return false;
+    return !d.Solid(c, r);
+}
+bool Support(const FloorDesign& d, int c, int r) { return d.Solid(c, r) || d.OneWay(c, r); }
+
+// Falls from (c, r) until he stands; -1 when he drops out through a hole.
+int Fall(const FloorDesign& d, int c, int r) {
+    while (true) {
+        if (r + 1 > kSlabRow) return -1;
+        if (Support(d, c, r + 1)) return r;
+        ++r;
+    }
+}
+
+std::string Name(const FloorDesign* d) { return d->number ? std::to_string(d->number) : d->design; }
+
+std::string Bits(int32_t mask) {
+    std::string s;
+    for (int n = 1; n <= 32; ++n)
+        if (static_cast<uint32_t>(mask) & (uint32_t{1} << (n - 1))) s += (s.empty() ? "" : " ") + std::to_string(n);
+    return s;
+}
+
+// Hole columns and the columns next to them: the hero steers a little while
+// he falls, so a hole beside a hole is as deadly as one under it.
+std::set<int> Danger(const FloorDesign& d) {
+    std::set<int> s;
+    for (int h : d.Holes())
+        for (int k = h - 1; k <= h + 1; ++k) s.insert(k);
+    return s;
+}
+
+}  // namespace
+
+Reach ReachFrom(const FloorDesign& d, const std::vector<std::pair<int, int>>& starts, bool dropIn) {
+    Reach out;
+    std::deque<std::pair<int, int>> todo;
+    auto arrive = [&](int c, int r) {
+        int stand = Fall(d, c, r);
+        if (stand < 0) { out.exits.insert(c); return; }
+        if (!Free(d, c, stand - 1)) return;  // no head room: he cannot be there
+        if (out.standing.insert({c, stand}).second) todo.push_back({c, stand});
+    };
+    for (auto [c, r] : starts) {
+        if (dropIn) {
+            // Dropping in from the floor above: he enters at the top row.
+            if (!Free(d, c, 0)) { out.landedInWall = true; continue; }
+            arrive(c, 0);
+        } else {
+            arrive(c, r);
+        }
+    }
+    while (!todo.empty()) {
+        auto [c, r] = todo.front();
+        todo.pop_front();
+        for (int dir : {-1, 1}) {
+            int n = c + dir;
+            if (Free(d, n, r) && Free(d, n, r - 1)) arrive(n, r);
+        }
+        for (int h = 0; h <= kJumpRows; ++h) {
+            // Straight up first (one-way platforms let him through)...
+            bool up = true;
+            for (int k = 1; k <= h + 1 && up; ++k) up = Free(d, c, r - k);
+            if (!up) break;
+            int top = r - h;
+            for (int dir : {-1, 1}) {
+                // ...then across at the top of the jump, then down.
+                for (int dx = 1; dx <= kJumpColumns; ++dx) {
+                    int n = c + dir * dx;
+                    if (!Free(d, n, top) || !Free(d, n, top - 1)) break;
+                    arrive(n, top);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+FloorSet LoadFloorSet(std::vector<FloorProblem>& problems) {
+    FloorSet s;
+    s.designs.assign(26, nullptr);
+    auto load = [&](const std::string& path, const std::string& name) {
+        const FloorDesign* d = FindFloorDesign(path);
+        if (!d) problems.push_back({name, "well-formed", path + " is missing or does not read (see the log)"});
+        return d;
+    };
+    s.ceiling = load("Floors/Ceiling", "Ceiling");
+    s.ground = load("Floors/GroundFloor", "GroundFloor");
+    for (int t = 1; t <= 25; ++t) s.designs[static_cast<size_t>(t)] = load(FloorPath(t), std::to_string(t));
+    return s;
+}
+
+std::vector<FloorProblem> CheckFloorSet(const FloorSet& set) {
+    std::vector<FloorProblem> out;
+    auto bad = [&](const FloorDesign* d, const char* rule, std::string detail) {
+        out.push_back({Name(d), rule, std::move(detail)});
+    };
+    std::vector<const FloorDesign*> random;  // designs 2..25 that loaded
+    for (int t = 2; t <= 25; ++t)
+        if (auto* d = set.designs[static_cast<size_t>(t)]) random.push_back(d);
+    const FloorDesign* top = set.designs.size() > 1 ? set.designs[1] : nullptr;
+
+    // Header values.
+    for (size_t t = 1; t < set.designs.size(); ++t) {
+        const FloorDesign* d = set.designs[t];
+        if (!d) continue;
+        if (d->number != static_cast<int>(t)) bad(d, "well-formed", "the file of design " + std::to_string(t) + " says design " + d->design);
+        if (d->floorID != static_cast<int32_t>(uint32_t{1} << (t - 1)))
+            bad(d, "well-formed", "floorID is Floor_" + Bits(d->floorID) + ", not Floor_" + std::to_string(t));
+        if (d->minLevel < 0 || d->minLevel > d->maxLevel) bad(d, "well-formed", "the level range is empty or negative");
+        if ((d->attributes & 3) == 0) bad(d, "well-formed", "meant for neither lit nor dark levels");
+        if (t == 1) continue;
+        if (d->floorUpperMask == 0) bad(d, "well-formed", "floorUpperMask is empty: nothing may lie above it");
+        if (d->Holes().empty()) bad(d, "well-formed", "the slab has no hole to drop through");
+        if (d->triggerFrom < 0) bad(d, "well-formed", "no floor trigger");
+        if (d->signs.empty()) bad(d, "well-formed", "no elevator sign");
+        if (d->spawns.empty()) bad(d, "well-formed", "no spawn point");
+        auto has = [&](PickupKind k) {
+            return std::any_of(d->pickups.begin(), d->pickups.end(), [k](const FloorPickup& p) { return p.kind == k; });
+        };
+        if (!has(PickupKind::Star)) bad(d, "well-formed", "no star");
+        if (!has(PickupKind::Coin)) bad(d, "well-formed", "no coin");
+        if (!has(PickupKind::Gem)) bad(d, "well-formed", "no gem");
+    }
+    if (top) {
+        if (!top->hasStart || CellX(top->startCol) != -2.5f) bad(top, "well-formed", "the hero's start S is not at x = -2.5");
+        if (!top->hasLoot) bad(top, "well-formed", "no loot place L");
+        if (top->Holes().empty()) bad(top, "well-formed", "the top floor has no way down");
+    }
+    if (set.ground) {
+        if (!set.ground->Holes().empty()) bad(set.ground, "well-formed", "the ground floor has a hole");
+        if (!set.ground->hasFinish) bad(set.ground, "well-formed", "no finish place F");
+    }
+
+    // Successors: for every level and lighting, a design that can be placed
+    // must have one other than itself that can follow it, and not only design
+    // 22, which the difficulty budget may have used up.
+    auto fits = [](const FloorDesign* d, int level, bool lit) {
+        return level >= d->minLevel && level <= d->maxLevel && (d->attributes & (lit ? 1 : 2));
+    };
+    for (int level = 0; level <= 100; ++level) {
+        for (bool lit : {true, false}) {
+            bool first = false;
+            for (auto* b : random)
+                if (b->number != 22 && fits(b, level, lit) && b->floorUpperMask != 0) first = true;
+            if (!first && top)
+                bad(top, "successor", "no design may follow the top floor on level " + std::to_string(level) + (lit ? " (lit)" : " (dark)"));
+            for (auto* a : random) {
+                if (!fits(a, level, lit)) continue;
+                bool ok = false;
+                for (auto* b : random)
+                    if (b != a && b->number != 22 && fits(b, level, lit) && (a->floorID & b->floorUpperMask)) ok = true;
+                if (!ok)
+                    bad(a, "successor",
+                        "nothing but itself or design 22 may follow it on level " + std::to_string(level) + (lit ? " (lit)" : " (dark)"));
+            }
+        }
+    }
+    // Deadly falls: a design dropping the hero onto a hole of the design
+    // below. The top floor lies above whatever comes first.
+    for (auto* b : random) {
+        std::set<int> danger = Danger(*b);
+        std::vector<const FloorDesign*> above;
+        if (top) above.push_back(top);
+        for (auto* a : random)
+            if (a->floorID & b->floorUpperMask) above.push_back(a);
+        for (auto* a : above) {
+            for (int h : a->Holes())
+                if (danger.count(h)) {
+                    bad(b, "deadly-fall", "design " + Name(a) + " may lie above it and its hole at column " + std::to_string(h) +
+                                              " drops the hero next to or into a hole: 10 units down");
+                    break;
+                }
+        }
+        // Crossable from every place the hero can land.
+        for (auto* a : above) {
+            std::vector<std::pair<int, int>> starts;
+            for (int h : a->Holes()) starts.push_back({h, 0});
+            Reach r = ReachFrom(*b, starts, true);
+            if (r.landedInWall) bad(b, "crossable", "the hero dropping from design " + Name(a) + " lands inside a block");
+            else if (r.exits.empty())
+                bad(b, "crossable", "dropping in from design " + Name(a) + " the hero cannot reach a hole with left, right and jump");
+        }
+    }
+    if (top) {
+        Reach r = ReachFrom(*top, {{top->startCol, kSlabRow - 1}}, false);
+        bool loot = false;
+        for (auto& [c, row] : r.standing)
+            if (c == top->lootCol) loot = true;
+        if (!loot) bad(top, "crossable", "the hero cannot reach the loot from his start");
+        if (r.exits.empty()) bad(top, "crossable", "the hero cannot reach the way down from his start");
+    }
+    if (set.ground) {
+        for (auto* a : random) {
+            std::vector<std::pair<int, int>> starts;
+            for (int h : a->Holes()) starts.push_back({h, 0});
+            Reach r = ReachFrom(*set.ground, starts, true);
+            bool finish = false;
+            for (auto& [c, row] : r.standing)
+                if (c == set.ground->finishCol) finish = true;
+            if (!finish) bad(set.ground, "crossable", "dropping in from design " + Name(a) + " the hero cannot reach the finish");
+        }
+    }
+    return out;
+}
+
+std::vector<FloorProblem> CheckGeneration(long drawsPerFloor) {
+    std::vector<FloorProblem> out;
+    struct Run { int level; float difficulty; bool tutorial; const char* name; };
+    std::vector<Run> runs;
+    runs.push_back({0, -3, true, "tutorial"});
+    for (int level = 0; level <= 100; ++level)
+        for (auto [diff, name] : {std::pair{1.0f, "Easy"}, std::pair{2.0f, "Normal"}, std::pair{3.0f, "Hard"}})
+            runs.push_back({level, diff, false, name});
+    for (auto& run : runs) {
+        LevelSetup s = LevelSetup::For(run.level, run.difficulty, run.tutorial);
+        BuildingPlan p = PlanBuilding(s, drawsPerFloor * s.totalFloors);
+        std::string where = std::string("level ") + std::to_string(run.level) + " " + run.name;
+        if (!p.ok) {
+            out.push_back({"all", "generates", where + ": " + p.error});
+            continue;
+        }
+        int m = (s.totalFloors - s.starSkipTop - s.starSkipBottom - 2) / 3;
+        if (m < 1 || p.starObjects < 3 * m)
+            out.push_back({"all", "generates", where + ": " + std::to_string(p.starObjects) + " star objects, " +
+                                                   std::to_string(3 * m) + " needed"});
+    }
+    return out;
+}
+
+std::vector<FloorProblem> CheckFloors() {
+    std::vector<FloorProblem> out;
+    FloorSet set = LoadFloorSet(out);
+    // The spawn points' items: a kind without a loadable template never spawns.
+    for (int kind = 4; kind <= 7; ++kind)
+        if (!ItemTemplate(kind).exists)
+            out.push_back({"items", "well-formed", std::string(ItemTemplatePath(kind)) + " is missing or has no entity"});
+    auto more = CheckFloorSet(set);
+    out.insert(out.end(), more.begin(), more.end());
+    if (out.empty()) {
+        auto gen = CheckGeneration(100);
+        out.insert(out.end(), gen.begin(), gen.end());
+    }
+    return out;
+}
+
+}  // namespace level

@@ -1,0 +1,51 @@
+#pragma once
+// Checks of the floor designs for --check-floors and the tests: the header
+// values, the floor graph (successors, deadly falls), that every floor can be
+// crossed with left, right and jump only, and that every level generates.
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "level/FloorFile.h"
+
+namespace level {
+
+struct FloorProblem {
+    std::string design;  // "7", "Ceiling", ...
+    std::string rule;    // "well-formed", "successor", "deadly-fall", "crossable", "generates"
+    std::string detail;
+};
+
+// Where the hero can get to inside one floor, moving with left, right and
+// jump only. He is one column wide and two rows tall, jumps up to
+// kJumpRows rows and kJumpColumns columns, falls through holes and one-way
+// platforms do not stop him from below.
+constexpr int kJumpRows = 2;
+constexpr int kJumpColumns = 3;
+struct Reach {
+    std::set<std::pair<int, int>> standing;  // (col, row) where he can stand
+    std::set<int> exits;                     // hole columns he can drop out of
+    bool landedInWall = false;
+};
+Reach ReachFrom(const FloorDesign& d, const std::vector<std::pair<int, int>>& starts, bool dropIn);
+
+// Designs: index 1..25 the numbered ones; ceiling and ground separately.
+struct FloorSet {
+    const FloorDesign* ceiling = nullptr;
+    const FloorDesign* ground = nullptr;
+    std::vector<const FloorDesign*> designs;  // [0] unused, [1] top floor, [2..25]
+};
+// Loads "Floors/..." through FindFloorDesign; missing ones are problems.
+FloorSet LoadFloorSet(std::vector<FloorProblem>& problems);
+
+// Everything but the generation runs (fast, fixtures in tests use it).
+std::vector<FloorProblem> CheckFloorSet(const FloorSet& set);
+// Plans every building of levels 0..100 in the three difficulties and the
+// tutorial, each within drawsPerFloor draws per floor.
+std::vector<FloorProblem> CheckGeneration(long drawsPerFloor);
+
+// The whole check; the problems are printed by the command.
+std::vector<FloorProblem> CheckFloors();
+
+}  // namespace level

@@ -1,0 +1,92 @@
+#pragma once
+// The designer's floor file (assets/floors/*.floor): a header, a tile map of
+// five rows by twenty columns and entries for what stands on the map. Read
+// into engine object data for Resources, and into a FloorDesign for the
+// building planner and the checks. See assets/floors/README.md.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Data.h"
+
+namespace level {
+
+constexpr int kFloorColumns = 20;  // inner width in units
+constexpr int kFloorRows = 5;      // rows 0-3 the room, row 4 the slab
+constexpr float kFloorHeight = 5.0f;
+
+// Centre of a map cell in the floor's local space: the slab's top is y = 0,
+// the room spans y 0..4 and x -10..10.
+inline float CellX(int col) { return -9.5f + static_cast<float>(col); }
+inline float CellY(int row) { return 3.5f - static_cast<float>(row); }
+
+struct FloorSpawnEntry {
+    int item = 0;  // CollectibleTypes value
+    float chance = 0;
+};
+
+struct FloorSpawn {
+    int col = 0, row = 0;
+    std::vector<FloorSpawnEntry> entries;
+    int line = 0;
+};
+
+// Guards and hazards: where they stand and when they appear. The enemy
+// classes fill the place in; until they exist the place is a plain entity.
+struct FloorActor {
+    bool guard = true;       // guard (walks a route) or static hazard
+    std::string className;   // "Patroller", "SteamSpout", ...
+    int gameEntity = 0;      // GameEntities value
+    int col = 0, row = 0;
+    int routeFrom = 0, routeTo = 0;  // columns on the guard's row
+    float speed = 2.0f;
+    int minLevel = 0, maxLevel = 1000;
+    int32_t attributes = 3;
+    int line = 0;
+};
+
+enum class PickupKind { Coin, Gem, Star };
+struct FloorPickup {
+    PickupKind kind;
+    int col = 0, row = 0;
+};
+
+struct FloorDesign {
+    std::string file;
+    std::string design;  // "1" .. "25", "Ceiling", "GroundFloor"
+    int number = 0;      // 1..25, 0 for the ceiling and the ground floor
+    int32_t floorID = 0;
+    int32_t floorUpperMask = -1;
+    int minLevel = 0, maxLevel = 1000;
+    int32_t attributes = 1;  // BaseAttributes
+    std::vector<std::string> map;  // kFloorRows strings of kFloorColumns
+    std::vector<FloorSpawn> spawns;  // map order
+    std::vector<FloorActor> actors;  // map order
+    std::vector<FloorPickup> pickups;  // map order
+    std::vector<std::pair<int, int>> signs;  // (col, row)
+    int triggerFrom = -1, triggerTo = -1;  // rows of the floor trigger
+    bool hasStart = false, hasLoot = false, hasFinish = false;
+    int startCol = 0, lootCol = 0, finishCol = 0;
+
+    bool Solid(int col, int row) const;    // '=' or '#'
+    bool OneWay(int col, int row) const;   // '-'
+    // Columns of the slab row the hero can drop through.
+    std::vector<int> Holes() const;
+};
+
+// Throws engine::DataError naming the file, the line and the field.
+FloorDesign ParseFloorFile(const std::string& text, const std::string& file);
+// The object data of a floor (what a JSON template would hold).
+engine::Data FloorObjectData(const FloorDesign& design);
+
+// The design behind a resource path ("Floors/FloorType-3"), parsed once;
+// null when missing (logged when the file is bad).
+const FloorDesign* FindFloorDesign(const std::string& resourcePath);
+void ClearFloorDesigns();
+
+// Score values of the pick-ups drawn in floor maps.
+constexpr int kCoinValue = 10;
+constexpr int kGemValue = 50;
+constexpr int kStarValue = 100;
+
+}  // namespace level

@@ -1,0 +1,27 @@
+#include "engine/input/Input.h"
+#include "player/InputSource.h"
+
+namespace {
+engine::Key ToKey(HeroKey k) {
+    switch (k) {
+        case HeroKey::Left: return engine::Key::Left;
+        case HeroKey::Right: return engine::Key::Right;
+        case HeroKey::Up: return engine::Key::Up;
+        case HeroKey::Down: return engine::Key::Down;
+        default: return engine::Key::Space;
+    }
+}
+engine::GamepadButton ToButton(PadButton b) {
+    switch (b) {
+        case PadButton::LeftShoulder: return engine::GamepadButton::LeftShoulder;
+        case PadButton::RightShoulder: return engine::GamepadButton::RightShoulder;
+        default: return engine::GamepadButton::A;
+    }
+}
+}  // namespace
+
+// The engine's keyboard and player one's virtual gamepad (fed by the
+// on-screen controls, real gamepads and, on desktop, the arrows and space).
+bool DeviceInputSource::KeyHeld(HeroKey k) const { return engine::Input::GetKey(ToKey(k)); }
+bool DeviceInputSource::KeyPressed(HeroKey k) const { return engine::Input::GetKeyDown(ToKey(k)); }
+bool DeviceInputSource::PadHeld(PadButton b) const { return engine::Input::IsHeld(ToButton(b)); }

@@ -1,0 +1,91 @@
+// Command-line options of the hero and the level scene.
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/CommandLine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "foundation/Globals.h"
+#include "player/InputSource.h"
+
+namespace {
+bool LevelNumber(const std::string& v) {
+    int n = -1;
+    auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (r.ec != std::errc() || r.ptr != v.data() + v.size() || n < 0 || n > 1000) return false;
+    // The game starts straight in the level scene instead of the main menu.
+    engine::CommandLine::Set("start-scene", "LevelScene");
+    return true;
+}
+bool ScriptFile(const std::string& v) {
+    InputScript s;
+    std::string err;
+    if (s.Load(v, err)) return true;
+    std::fprintf(stderr, "nabber: %s\n", err.c_str());
+    return false;
+}
+// Checked before the run, so a long session is not played for nothing.
+bool RecordFile(const std::string& v) {
+    if (v.empty()) return false;
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::path(v).parent_path();
+    if (dir.empty()) dir = ".";
+    if (std::filesystem::is_directory(dir, ec)) return true;
+    std::fprintf(stderr, "nabber: cannot record to %s: the folder %s does not exist\n", v.c_str(), dir.string().c_str());
+    return false;
+}
+}  // namespace
+
+NABBER_STARTUP {
+    using engine::CommandLine;
+    CommandLine::AddOption({"--level", "N", "start straight in level N (0-1000; 0 is the tutorial's number)",
+                            LevelNumber});
+    CommandLine::AddOption({"--keyboard", "", "steer the hero with the arrows and space (ladders, dropping through)",
+                            nullptr});
+    CommandLine::AddOption({"--input", "FILE", "replay the hero's input from a script (lines FROM[-TO] inputs...)",
+                            ScriptFile});
+    CommandLine::AddOption({"--record", "FILE", "write the hero's input of this run as a script", RecordFile});
+}
+
+std::shared_ptr<InputSource> MakeDefaultInputSource() {
+    using engine::CommandLine;
+    if (CommandLine::Has("--keyboard")) Globals::ForceKeyboardInput = true;
+    std::shared_ptr<InputSource> source;
+    if (auto file = CommandLine::Value("--input")) {
+        InputScript script;
+        std::string err;
+        if (script.Load(*file, err)) {
+            engine::Log::Info("replaying the input script " + *file);
+            source = std::make_shared<ScriptedInputSource>(std::move(script));
+        } else {
+            engine::Log::Error(err + "; reading the devices instead");
+        }
+    }
+    if (!source) source = std::make_shared<DeviceInputSource>();
+    if (auto file = CommandLine::Value("--record")) {
+        struct SavingRecorder : RecordingInputSource {
+            SavingRecorder(std::shared_ptr<InputSource> inner, std::string path)
+                : RecordingInputSource(std::make_unique<Forward>(std::move(inner))), path(std::move(path)) {}
+            ~SavingRecorder() override {
+                std::string err;
+                if (Save(path, err))
+                    engine::Log::Info("input recorded to " + path);
+                else
+                    engine::Log::Error(err);
+            }
+            struct Forward : InputSource {
+                explicit Forward(std::shared_ptr<InputSource> s) : s(std::move(s)) {}
+                void BeginFrame() override { s->BeginFrame(); }
+                bool KeyHeld(HeroKey k) const override { return s->KeyHeld(k); }
+                bool KeyPressed(HeroKey k) const override { return s->KeyPressed(k); }
+                bool PadHeld(PadButton b) const override { return s->PadHeld(b); }
+                bool finished() const override { return s->finished(); }
+                std::shared_ptr<InputSource> s;
+            };
+            std::string path;
+        };
+        source = std::make_shared<SavingRecorder>(source, *file);
+    }
+    return source;
+}

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "FloorFixture.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "level/FloorChecks.h"
+#include "level/FloorFile.h"
+
+using level::FloorDesign;
+using level::ParseFloorFile;
+
+namespace {
+
+const char* kGood =
+    "# a comment\n"
+    "design: 7\n"
+    "floorID: Floor_7\n"
+    "floorUpperMask: all except Floor_3 Floor_32\n"
+    "levels: 3..40\n"
+    "lighting: Dark\n"
+    "trigger: rows 0..1\n"
+    "map:\n"
+    "  +--------------------+\n"
+    "  |                    |\n"
+    "  |  c c c    *     g  |\n"
+    "  |  H  E      $   G   |\n"
+    "  |==H###   ====----== |\n"
+    "  |=======  ===========|\n"
+    "  +--------------------+\n"
+    "spawn: InvisPotion 0.3, Clock 0.1\n"
+    "guard: Patroller Cop1 route 14..19 speed 3 levels 5..1000 lighting Lit\n";
+
+}  // namespace
+
+TEST(FloorFile, ReadsHeaderMapAndEntries) {
+    FloorDesign d = ParseFloorFile(kGood, "x.floor");
+    EXPECT_EQ(d.number, 7);
+    EXPECT_EQ(d.floorID, 64);
+    EXPECT_EQ(d.floorUpperMask, static_cast<int32_t>(~(4u | 0x80000000u)));
+    EXPECT_EQ(d.minLevel, 3);
+    EXPECT_EQ(d.maxLevel, 40);
+    EXPECT_EQ(d.attributes, 2);
+    EXPECT_EQ(d.triggerFrom, 0);
+    EXPECT_EQ(d.triggerTo, 1);
+    EXPECT_EQ(d.Holes(), (std::vector<int>{7, 8}));
+    ASSERT_EQ(d.spawns.size(), 1u);
+    EXPECT_EQ(d.spawns[0].col, 12);
+    ASSERT_EQ(d.spawns[0].entries.size(), 2u);
+    EXPECT_EQ(d.spawns[0].entries[1].item, 6);
+    EXPECT_FLOAT_EQ(d.spawns[0].entries[0].chance, 0.3f);
+    ASSERT_EQ(d.actors.size(), 1u);
+    EXPECT_EQ(d.actors[0].gameEntity, 10);
+    EXPECT_EQ(d.actors[0].routeTo, 19);
+    EXPECT_EQ(d.actors[0].minLevel, 5);
+    EXPECT_EQ(d.actors[0].attributes, 1);
+    EXPECT_EQ(d.pickups.size(), 5u);
+    EXPECT_EQ(d.signs.size(), 1u);
+    // Markers leave empty cells behind; tiles stay.
+    EXPECT_FALSE(d.Solid(12, 2));
+    EXPECT_TRUE(d.Solid(3, 3));
+    EXPECT_TRUE(d.OneWay(13, 3));
+}
+
+TEST(FloorFile, MasksAreBitSets) {
+    auto mask = [](const std::string& m) {
+        std::string t = kGood;
+        t.replace(t.find("all except Floor_3 Floor_32"), 27, m);
+        return ParseFloorFile(t, "x.floor").floorUpperMask;
+    };
+    EXPECT_EQ(mask("all"), -1);
+    EXPECT_EQ(mask("none"), 0);
+    EXPECT_EQ(mask("Floor_32"), INT_MIN);
+    EXPECT_EQ(mask("Floor_1 Floor_3"), 5);
+    EXPECT_EQ(mask("all except Floor_1"), -2);
+}
+
+TEST(FloorFile, ErrorsNameFileLineAndField) {
+    struct Case {
+        std::string from, to, message;
+    };
+    const Case cases[] = {
+        {"floorID: Floor_7", "floorID: Floor_33", "x.floor:3: floorID: \"Floor_33\" is not a floor flag"},
+        {"levels: 3..40", "levels: 40..3", "x.floor:5: levels: the range 40..3 is empty"},
+        {"lighting: Dark", "lighting: Dusk", "x.floor:6: lighting:"},
+        {"trigger: rows 0..1", "trigger: rows 0..4", "x.floor:7: trigger:"},
+        {"# a comment", "colour: red", "x.floor:1: colour: unknown key"},
+        {"  |                    |\n", "  |                     |\n", "x.floor:10: map: a map row is 20 cells"},
+        {"  |=======  ===========|", "  |=======  ====c======|", "x.floor:14: map row 4 column 13: only tiles"},
+        {"  |  c c c", "  |  c q c", "x.floor:11: map row 1 column 4: unknown map character 'q'"},
+        {"spawn: InvisPotion 0.3, Clock 0.1", "spawn: InvisPotion 1.5", "x.floor:16: spawn: a chance lies in 0..1"},
+        {"spawn: InvisPotion 0.3, Clock 0.1", "spawn: Sword 0.5", "x.floor:16: spawn: \"Sword\" is not an item kind"},
+        {"spawn: InvisPotion 0.3, Clock 0.1\n", "", "more '$' spawn points than \"spawn:\" lines"},
+        {"route 14..19", "route 17..19", "x.floor:17: guard: the route lies in the map and passes the guard's 'G'"},
+        {"guard: Patroller Cop1", "guard: Patroller Coin", "x.floor:17: guard: \"Coin\" is not a guard kind"},
+        {"  +--------------------+\nspawn", "spawn", "the map ends with the frame line"},
+        {"design: 7\n", "", "x.floor:1: design: a floor file names its design"},
+    };
+    for (auto& c : cases) {
+        std::string text = kGood;
+        size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        text.replace(at, c.from.size(), c.to);
+        try {
+            ParseFloorFile(text, "x.floor");
+            ADD_FAILURE() << "accepted: " << c.to;
+        } catch (const engine::DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    // An extra entry line without its marker is named too.
+    std::string text = std::string(kGood) + "spawn: Clock 1\n";
+    EXPECT_THROW(ParseFloorFile(text, "x.floor"), engine::DataError);
+}
+
+using FloorResources = leveltest::FloorFixture;
+
+TEST_F(FloorResources, LoadFindsFloorFilesAndMergesTileRuns) {
+    Write("floors/FloorType-7.floor", kGood);
+    auto t = engine::Resources::Load("Floors/FloorType-7");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->root["name"].asString(), "FloorType-7");
+    const engine::Data* geo = nullptr;
+    for (auto& c : t->root["children"].items())
+        if (c["name"].asString() == "Geometry") geo = &c;
+    ASSERT_TRUE(geo);
+    // Each run of equal tiles is one object, not one per cell.
+    int slabs = 0, blocks = 0, ladders = 0;
+    for (auto& c : (*geo)["children"].items()) {
+        slabs += c["name"].asString() == "Slab";
+        blocks += c["name"].asString() == "Block";
+        ladders += c["name"].asString() == "Ladder";
+    }
+    EXPECT_EQ(slabs, 5);
+    EXPECT_EQ(blocks, 1);
+    EXPECT_EQ(ladders, 1);  // two cells of one column
+    // Spawn points, pick-ups and the guard are objects of the floor.
+    int spawns = 0, stars = 0;
+    for (auto& c : t->root["children"].items()) {
+        spawns += c["name"].asString() == "SpawnPoint";
+        stars += c["tag"].isString() && c["tag"].asString() == "Star";
+    }
+    EXPECT_EQ(spawns, 1);
+    EXPECT_EQ(stars, 1);
+}
+
+TEST_F(FloorResources, BadFloorFileYieldsNullAndNamesTheFile) {
+    Write("floors/FloorType-9.floor", "design: 9\nfloorID: Floor_99\n");
+    engine::LogCapture log;
+    EXPECT_FALSE(engine::Resources::Load("Floors/FloorType-9"));
+    EXPECT_FALSE(level::FindFloorDesign("Floors/FloorType-9"));
+    EXPECT_TRUE(log.Contains("FloorType-9.floor:2: floorID"));
+}
+
+TEST(FloorReach, JumpsOverLowBlocksButNotWalls) {
+    auto design = [](const std::string& row3, const std::string& row2) {
+        std::string t = "design: 2\nfloorID: Floor_2\nmap:\n  +--------------------+\n  |                    |\n"
+                        "  |                    |\n  |" + row2 + "|\n  |" + row3 + "|\n  |==================  |\n"
+                        "  +--------------------+\n";
+        return ParseFloorFile(t, "r.floor");
+    };
+    const std::string open(20, ' ');
+    // One block on the way: jumped.
+    EXPECT_FALSE(level::ReachFrom(design("     #              ", open), {{2, 0}}, true).exits.empty());
+    // A wall two high is jumped too (two rows)...
+    EXPECT_FALSE(level::ReachFrom(design("     #              ", "     #              "), {{2, 0}}, true).exits.empty());
+    // ...but not a wall to the ceiling.
+    std::string tall = "design: 2\nfloorID: Floor_2\nmap:\n  +--------------------+\n  |     #              |\n"
+                       "  |     #              |\n  |     #              |\n  |     #              |\n"
+                       "  |==================  |\n  +--------------------+\n";
+    EXPECT_TRUE(level::ReachFrom(ParseFloorFile(tall, "r.floor"), {{2, 0}}, true).exits.empty());
+    // A one-way platform catches him from above; he walks off its end.
+    EXPECT_FALSE(level::ReachFrom(design(open, "--------            "), {{2, 0}}, true).exits.empty());
+}

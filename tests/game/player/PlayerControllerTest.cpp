@@ -1,0 +1,269 @@
+// The hero's controller on the engine's character motor and collision world.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "HeroWorld.h"
+
+namespace {
+
+using engine::Vec2;
+using namespace heroworld;
+
+class PlayerControllerTest : public HeroTest {
+protected:
+    // Jumps from the ground; returns the launch speed and the height reached.
+    std::pair<float, float> JumpAndLand() {
+        const float y0 = feet().y;
+        const float g = pc->movementData.gravity;
+        Step(Jump());
+        // The first move already carries one step of gravity.
+        const float launch = pc->movementData.velocity.y - g / 60;
+        float top = feet().y;
+        for (int i = 0; i < 300 && state() != MovementState::IDLE; ++i) {
+            Step(kNone);
+            top = std::max(top, feet().y);
+        }
+        return {launch, top - y0};
+    }
+};
+
+TEST_F(PlayerControllerTest, NewMovementDataHasTheTunedDefaults) {
+    MovementData md;
+    EXPECT_EQ(md.defaultRunSpeed, 10);
+    EXPECT_EQ(md.gravity, -50);
+    EXPECT_EQ(md.runSpeed, 10);
+    EXPECT_EQ(md.climbSpeed, 3);
+    EXPECT_EQ(md.groundDamping, 100);
+    EXPECT_EQ(md.inAirDamping, 5);
+    EXPECT_EQ(md.jumpHeight, 2);
+    EXPECT_EQ(md.movementState, MovementState::IDLE);
+    EXPECT_EQ(md.maxAllowedFallDistance, 10);
+    EXPECT_EQ(md.startDescendY, 0);
+}
+
+TEST_F(PlayerControllerTest, SlowMotionLeavesRealTimeRunSpeedAndFallAccelerationUnchanged) {
+    for (float scale : {1.0f, 0.25f}) {
+        SCOPED_TRACE(scale);
+        engine::Runtime::Get().Reset();
+        Floor(0, -100, 20);
+        Hero({0, 0});
+        Steps(2);
+        const float x0 = feet().x;
+        Steps(60, Right(), scale);  // one second of real time
+        EXPECT_NEAR(feet().x - x0, 10.0f, 0.02f);
+        EXPECT_EQ(state(), MovementState::WALKING);
+
+        // In the open air: vertical speed gained in half a real second.
+        pc->transform()->SetPosition({50, 50});
+        Step(kNone, scale);
+        const float v0 = pc->movementData.velocity.y;
+        Steps(30, kNone, scale);
+        EXPECT_NEAR(pc->movementData.velocity.y - v0, -50.0f * 0.5f, 0.05f);
+        EXPECT_EQ(state(), MovementState::FALLING);
+    }
+}
+
+TEST_F(PlayerControllerTest, JumpsRiseTwoUnitsBeforeAndAfterALadder) {
+    Floor(0);
+    Ladder({4.7f, 0}, {5.3f, 5});
+    Hero({0, 0});
+    Steps(2);
+    auto [launch, height] = JumpAndLand();
+    EXPECT_NEAR(launch, std::sqrt(200.0f), 0.01f);  // about 14.14
+    EXPECT_NEAR(height, 2.0f, 0.15f);
+    EXPECT_EQ(pc->movementData.gravity, -50);
+
+    // Climb a little, then walk off the ladder: gravity is halved for good.
+    pc->transform()->SetPosition({5, 0});
+    Steps(10, Up());
+    ASSERT_EQ(state(), MovementState::CLIMBING);
+    Steps(60, Left());
+    EXPECT_EQ(pc->movementData.gravity, -25);
+    EXPECT_EQ(pc->transform()->parent(), nullptr);
+    Steps(60);
+    ASSERT_EQ(state(), MovementState::IDLE);
+
+    auto [launch2, height2] = JumpAndLand();
+    EXPECT_NEAR(launch2, 10.0f, 1e-3);
+    EXPECT_NEAR(height2, 2.0f, 0.15f);
+}
+
+TEST_F(PlayerControllerTest, LaddersAreClimbedAsChildrenAndJumpedOffWithTheLowerGravity) {
+    Floor(0);
+    auto* ladder = Ladder({-0.3f, 0}, {0.3f, 10});
+    Hero({0, 0});
+    Steps(2);
+    Steps(30, Up());
+    ASSERT_EQ(state(), MovementState::CLIMBING);
+    EXPECT_NEAR(feet().y, 1.5f, 0.05f);  // 3 units a second
+    EXPECT_EQ(pc->transform()->parent(), ladder->transform());
+    EXPECT_EQ(anim(), "Climb");
+    // Holding nothing on the ladder: he stays where he is.
+    const float y = feet().y;
+    Steps(30);
+    EXPECT_NEAR(feet().y, y, 1e-4);
+    EXPECT_EQ(state(), MovementState::CLIMBING);
+
+    Step(Jump());
+    EXPECT_EQ(state(), MovementState::JUMPING);
+    EXPECT_EQ(pc->movementData.gravity, -25);
+    EXPECT_NEAR(pc->movementData.velocity.y, 10.0f - 25.0f / 60, 1e-3);
+}
+
+TEST_F(PlayerControllerTest, FallsKillFromTenUnitsBelowTheStartOfTheFall) {
+    struct Case { float lowerFloor; bool dies; };
+    for (Case c : {Case{-5, false}, Case{-9.5f, false}, Case{-10.5f, true}, Case{-20, true}}) {
+        SCOPED_TRACE(c.lowerFloor);
+        engine::Runtime::Get().Reset();
+        Floor(0, -100, 2);
+        Floor(c.lowerFloor);
+        Hero({0, 0});
+        Steps(2);
+        Steps(40, Right());  // off the ledge at x = 2
+        Steps(150);
+        EXPECT_NEAR(feet().y, c.lowerFloor, 1e-3);
+        EXPECT_EQ(state() == MovementState::DEAD, c.dies);
+        EXPECT_EQ(pc->movementData.startDescendY, 0);
+        EXPECT_EQ(anim(), c.dies ? "Death" : "Idle");
+    }
+}
+
+TEST_F(PlayerControllerTest, DeadIsFinalButGravityGoesOn) {
+    Floor(0, -100, 2);
+    auto* lower = Floor(-15);
+    Floor(-30);
+    Hero({0, 0});
+    Steps(2);
+    Steps(40, Right());
+    Steps(150);
+    ASSERT_EQ(state(), MovementState::DEAD);
+    const float x = feet().x;
+    Steps(30, Keys(true, false, true, true, true));
+    EXPECT_EQ(feet().x, x);
+    EXPECT_NEAR(feet().y, -15, 1e-3);  // down does not drop a dead hero through anything
+    // Gravity still acts: take the floor away and he falls on.
+    engine::Runtime::Get().DestroyImmediate(lower);
+    Steps(120);
+    EXPECT_NEAR(feet().y, -30, 1e-3);
+    EXPECT_EQ(state(), MovementState::DEAD);
+}
+
+TEST_F(PlayerControllerTest, LandingOnALedgeAtTheTopOfAJumpDeepInTheBuildingIsSafe) {
+    // Far below y = 0 a fall start of 0 would count as a huge fall.
+    Floor(-200);
+    Hero({0, -200});
+    Steps(2);
+    auto [launch, height] = JumpAndLand();
+    ASSERT_NE(state(), MovementState::DEAD);
+    // A one-way platform just under the top of the same jump: the hero passes
+    // it rising and lands on it in his first move down.
+    const float ledge = -200 + height - 0.005f;
+    Floor(ledge, -100, 100, "OneWayPlatform");
+    JumpAndLand();
+    EXPECT_NEAR(feet().y, ledge, 1e-3);
+    EXPECT_NE(state(), MovementState::DEAD);
+}
+
+TEST_F(PlayerControllerTest, DownDropsThroughOneWayPlatformsButNotThroughSolidFloors) {
+    Floor(0, -100, 100, "OneWayPlatform");
+    Floor(-5);
+    Hero({0, 0.5f});
+    Steps(30);
+    ASSERT_NEAR(feet().y, 0, 1e-3);  // stands on it without down
+    ASSERT_EQ(state(), MovementState::IDLE);
+    Steps(90, Down());  // and keeps holding down on the solid floor below
+    EXPECT_NEAR(feet().y, -5, 1e-3);
+    EXPECT_EQ(state(), MovementState::IDLE);
+}
+
+TEST_F(PlayerControllerTest, DownWhileJumpingOnlyLetsTheUpwardMovePass) {
+    Floor(0, -100, 100, "OneWayPlatform");
+    Hero({0, 0});
+    Steps(2);
+    Step(Jump());
+    ASSERT_EQ(state(), MovementState::JUMPING);
+    const float v = pc->movementData.velocity.y;
+    Step(Down());
+    EXPECT_GT(feet().y, 0);
+    EXPECT_NEAR(pc->movementData.velocity.y, v - 50.0f / 60, 1e-3);  // not tripled
+}
+
+TEST_F(PlayerControllerTest, RightWinsOverLeftAndUpOverDown) {
+    Floor(0);
+    Ladder({-0.3f, 0}, {0.3f, 10});
+    Hero({3, 0});
+    Steps(2);
+    const float x = feet().x;
+    Steps(10, Keys(true, true));
+    EXPECT_GT(feet().x, x);
+    EXPECT_EQ(pc->movementData.normalizedHorizontalSpeed, 1);
+
+    pc->transform()->SetPosition({0, 2});
+    Step(Keys(false, false, false, true, true));
+    EXPECT_EQ(state(), MovementState::CLIMBING);
+    EXPECT_NEAR(pc->movementData.velocity.y, 3.0f, 1e-3);
+}
+
+TEST_F(PlayerControllerTest, AWallStopsTheHeroWithoutChangingHisState) {
+    Floor(0);
+    Wall(3);
+    Hero({0, 0});
+    Steps(2);
+    Steps(40, Right());
+    EXPECT_NEAR(motor().boundsMax().x, 3, 1e-3);
+    EXPECT_TRUE(motor().collisionState.right);
+    EXPECT_EQ(state(), MovementState::WALKING);
+    EXPECT_EQ(pc->transform()->parent(), nullptr);
+}
+
+TEST_F(PlayerControllerTest, FacingFollowsTheRunAndStaysWhenStopping) {
+    Floor(0);
+    Hero({0, 0});
+    Steps(2);
+    auto scaleX = [&] { return pc->transform()->localScale().x; };
+    EXPECT_GT(scaleX(), 0);
+    Step(Left());
+    EXPECT_LT(scaleX(), 0);
+    Steps(10, Left());
+    EXPECT_LT(scaleX(), 0);  // running on does not mirror him back
+    EXPECT_EQ(anim(), "Run");
+    Steps(5);
+    EXPECT_LT(scaleX(), 0);  // stopping keeps the facing
+    EXPECT_EQ(anim(), "Idle");
+    EXPECT_FLOAT_EQ(pc->animationManager->animator.get()->speed, 0.5f);
+    // The mirrored box stays the same box on the same floor.
+    EXPECT_NEAR(feet().y, 0, 1e-3);
+    EXPECT_NEAR(motor().boundsMax().x - motor().boundsMin().x, 2 * kHalfWidth, 1e-3);
+    Step(Right());
+    EXPECT_GT(scaleX(), 0);
+}
+
+TEST_F(PlayerControllerTest, RidesMovingPlatformsAndLeavesThemOnOtherGround) {
+    auto* platform = Floor(0, -3, 3, "MovingPlatform");
+    Floor(-4);
+    Hero({0, 1});
+    Steps(30);
+    ASSERT_EQ(pc->transform()->parent(), platform->transform());
+    // The platform carries him: he keeps his place on it.
+    platform->transform()->SetPosition(platform->transform()->position() + Vec2{1.5f, 0});
+    Steps(2);
+    EXPECT_NEAR(feet().x, 1.5f, 1e-3);
+    EXPECT_NEAR(feet().y, 0, 1e-3);
+    Steps(40, Right());  // off the platform, down to the floor
+    Steps(60);
+    EXPECT_NEAR(feet().y, -4, 1e-3);
+    EXPECT_EQ(pc->transform()->parent(), nullptr);
+    EXPECT_NE(state(), MovementState::DEAD);
+}
+
+TEST_F(PlayerControllerTest, InputIsIgnoredWhenNotAcceptedButGravityActs) {
+    Floor(-3);
+    Hero({0, 0});
+    pc->acceptInput = false;
+    Steps(60, Keys(false, true, true, false, true));
+    EXPECT_EQ(feet().x, 0);
+    EXPECT_NEAR(feet().y, -3, 1e-3);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "foundation/GameData.h"
+#include "foundation/GameManager.h"
+#include "level/LevelInfo.h"
+#include "support/EngineFixture.h"
+#include "support/SdlEvents.h"
+
+namespace {
+
+using testsupport::KeyEvent;
+using testsupport::MouseButtonEvent;
+
+class QuickStartTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::Input::Reset();
+        engine::Input::SetScreenSize(1280, 720);
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        engine::Input::Reset();
+    }
+    // One frame as the game runs it: new input, the frame's event, the frame.
+    void Frame(const SDL_Event* e = nullptr) {
+        engine::Input::NewFrame();
+        if (e) engine::Input::HandleEvent(*e);
+        engine::Runtime::Get().Tick(1.0f / 60.0f);
+    }
+    void Press(const SDL_Event& down, const SDL_Event& up) {
+        Frame(&down);
+        Frame(&up);
+        Frame();  // a scene asked for during the frame comes in after it
+    }
+    void Click(int x, int y) { Press(MouseButtonEvent(true, x, y), MouseButtonEvent(false, x, y)); }
+    void Tap(SDL_Scancode key) { Press(KeyEvent(key, true), KeyEvent(key, false)); }
+    const std::string& Scene() { return engine::Runtime::Get().activeSceneName(); }
+};
+
+// The way from the main menu into a level and back, as a player clicks it.
+TEST_F(QuickStartTest, PlayStartsLevelOneAndEscapeComesBack) {
+    ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("MainMenuScene"));
+    Frames(1);
+    Click(640, 290);  // "Play" in the middle of a 1280x720 screen
+    ASSERT_EQ(Scene(), "LevelScene");
+    GameData& gd = GameManager::EnsureGameData();
+    EXPECT_EQ(gd.levelNumber, 1);
+    EXPECT_GE(gd.levelInfo->totalFloors(), 35);  // prepared, not left at zero
+    EXPECT_NE(engine::GameObject::FindWithTag("Player"), nullptr);
+
+    Tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(Scene(), "MainMenuScene");
+    Tap(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(Scene(), "LevelScene");
+}
+
+TEST_F(QuickStartTest, QuitEndsTheGame) {
+    ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("MainMenuScene"));
+    Frames(1);
+    Click(640, 370);
+    EXPECT_TRUE(engine::Runtime::Get().quitRequested());
+}
+
+}  // namespace
