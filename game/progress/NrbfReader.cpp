@@ -42,11 +42,9 @@ public:
         const Object* root = g_.Find(g_.rootId_);
         if (!root) Fail("the root object " + std::to_string(g_.rootId_) + " is missing");
         if (root->kind != Object::Kind::Class) Fail("the root is not a class object");
-        for (const auto& o : g_.objects_)
-            for (const auto& v : o.values)
-                if (v.kind == Value::Kind::Reference && !g_.Find(v.ref))
-                    throw FormatError("object " + std::to_string(o.id) + " refers to missing object " +
-                                      std::to_string(v.ref));
+        // Objects written inline exist; references by id may name anything.
+        for (int32_t ref : references_)
+            if (!g_.Find(ref)) throw FormatError("a reference to missing object " + std::to_string(ref));
     }
 
 private:
@@ -71,6 +69,10 @@ private:
     }
     uint64_t Bits(int n) {
         Need(static_cast<size_t>(n));
+        return Take(n);
+    }
+    // n bytes already checked to be there.
+    uint64_t Take(int n) {
         const uint8_t* at = b_.data() + pos_;
         pos_ += static_cast<size_t>(n);
         // Fixed-size copies compile to single loads.
@@ -153,10 +155,14 @@ private:
             case RecordType::ClassWithId: {
                 int32_t id = I32();
                 int32_t meta = I32();
-                auto it = classes_.find(meta);
-                if (it == classes_.end()) Fail("object " + std::to_string(id) + " refers to unknown class record " +
-                                               std::to_string(meta));
-                o = ReadMembers(id, it->second);
+                if (meta != lastMeta_ || !lastClass_) {
+                    auto it = classes_.find(meta);
+                    if (it == classes_.end())
+                        Fail("object " + std::to_string(id) + " refers to unknown class record " + std::to_string(meta));
+                    lastMeta_ = meta;
+                    lastClass_ = it->second;
+                }
+                o = ReadMembers(id, lastClass_);
                 break;
             }
             case RecordType::SystemClassWithMembersAndTypes:
@@ -243,6 +249,13 @@ private:
             m.type = static_cast<BinaryType>(bt);
         }
         for (auto& m : cls->members) m = ReadAdditional(std::move(m));
+        cls->allPrimitive = true;
+        for (const auto& m : cls->members) {
+            int size = m.type == BinaryType::Primitive ? PrimitiveSize(m.primitive) : 0;
+            if (size == 0) cls->allPrimitive = false;
+            cls->sizes.push_back(static_cast<uint8_t>(size));
+            cls->fixedBytes += static_cast<size_t>(size);
+        }
         if (!system) {
             int32_t lib = I32();
             auto it = libraries_.find(lib);
@@ -257,6 +270,21 @@ private:
 
     int32_t ReadMembers(int32_t id, const ClassInfo* cls) {
         auto n = static_cast<uint32_t>(cls->members.size());
+        if (cls->allPrimitive) {
+            // One bounds check for the whole object, values appended in place.
+            Need(cls->fixedBytes);
+            if (n > limits_.maxValues - g_.values_.size()) Fail("too many member values");
+            uint32_t o = NewObject(Object::Kind::Class, id, 0);
+            g_.objects_[o].cls = cls;
+            g_.objects_[o].count = n;
+            for (uint32_t i = 0; i < n; ++i) {
+                Value& v = g_.values_.emplace_back();
+                v.kind = Value::Kind::Primitive;
+                v.primitive = cls->members[i].primitive;
+                v.bits = Take(cls->sizes[i]);
+            }
+            return id;
+        }
         uint32_t o = NewObject(Object::Kind::Class, id, n);
         g_.objects_[o].cls = cls;
         uint32_t first = g_.objects_[o].first;
@@ -342,6 +370,7 @@ private:
                     v.kind = Value::Kind::Reference;
                     v.ref = I32();
                     if (v.ref == 0) Fail("reference to id 0");
+                    references_.push_back(v.ref);
                     return v;
                 case RecordType::MemberPrimitiveTyped: {
                     auto p = static_cast<PrimitiveType>(U8());
@@ -368,6 +397,9 @@ private:
     int depth_ = 0;
     std::unordered_map<int32_t, std::string> libraries_;
     std::unordered_map<int32_t, const ClassInfo*> classes_;
+    std::vector<int32_t> references_;  // every MemberReference, checked at the end
+    int32_t lastMeta_ = 0;  // the class record ClassWithId named last
+    const ClassInfo* lastClass_ = nullptr;
 };
 
 Graph Graph::Parse(std::span<const uint8_t> bytes, const ReadLimits& limits) {

@@ -30,6 +30,11 @@ struct ClassInfo {
     std::string name;
     std::string library;  // empty for the platform's own classes
     std::vector<MemberDecl> members;
+    // Every member a fixed-size primitive (sizes[i] bytes, fixedBytes in all):
+    // its objects read without nested records.
+    bool allPrimitive = false;
+    std::vector<uint8_t> sizes;
+    size_t fixedBytes = 0;
 };
 
 struct Object {
