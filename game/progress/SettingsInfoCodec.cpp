@@ -323,18 +323,20 @@ private:
         out.reserve(static_cast<size_t>(size));
         // The entries of a list share one allocation; each entry keeps it alive.
         auto block = std::make_shared<std::vector<Score>>();
-        block->reserve(static_cast<size_t>(size));
+        block->reserve(static_cast<size_t>(size));  // never grows past this: entries point into it
+        auto blockIndex = static_cast<uint32_t>(blocks_.size());
+        blocks_.push_back(block);
         if (scores_.empty()) scores_.resize(g_.ObjectCount());
         for (int32_t i = 0; i < size; ++i) {
             const Value& e = items->values[static_cast<size_t>(i)];
             if (e.kind == Value::Kind::Null) continue;  // nothing to keep of an empty slot
             const Object* o = g_.ClassObject(e, What(what, i), "Score"sv);
-            auto& known = scores_[g_.IndexOf(o)];
-            if (known) {  // the same entry met before: shared, as it was stored
-                out.push_back(known);
+            Met& known = scores_[g_.IndexOf(o)];
+            if (known.score) {  // the same entry met before: shared, as it was stored
+                out.emplace_back(blocks_[known.block], known.score);
                 continue;
             }
-            std::shared_ptr<Score> s(block, &block->emplace_back());
+            Score* s = &block->emplace_back();
             const auto& at = scoreBinding_.For(*o->cls);
             auto m = [&](int k) -> const Value* { return at[k] < 0 ? nullptr : &o->values[at[k]]; };
             const Value* x;
@@ -347,8 +349,8 @@ private:
             if ((x = m(5))) s->LevelsPassed = AsInt32(*x, f("LevelsPassed"sv));
             if ((x = m(6))) s->LevelsFailed = AsInt32(*x, f("LevelsFailed"sv));
             if ((x = m(7))) s->LevelPassed = AsBool(*x, f("LevelPassed"sv));
-            known = s;
-            out.push_back(std::move(s));
+            known = {s, blockIndex};
+            out.emplace_back(block, s);
         }
         return out;
     }
@@ -402,7 +404,13 @@ private:
     MemberBinding scoreBinding_{kScoreNames};
     MemberBinding items_{kItemNames};
     MemberBinding achievementBinding_{kAchievementNames};
-    std::vector<std::shared_ptr<Score>> scores_;  // by object index: entries met so far
+    // Entries met so far, by object index, and the blocks that hold them.
+    struct Met {
+        Score* score = nullptr;
+        uint32_t block = 0;
+    };
+    std::vector<Met> scores_;
+    std::vector<std::shared_ptr<std::vector<Score>>> blocks_;
 };
 
 }  // namespace

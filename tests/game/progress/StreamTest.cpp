@@ -255,6 +255,23 @@ TEST(SaveStream, ReadsStringsSharedByReference) {
     EXPECT_EQ(progress::DecodeSettings(bytes)->DeviceId, "1.0.8");
 }
 
+TEST(SaveStream, AnEntryInTwoListsStaysOneEntry) {
+    auto record = samples::Build(samples::Cases()[1]);
+    record->hardScores[1] = record->easyScores[0];
+    auto bytes = progress::EncodeSettings(*record);
+    auto read = progress::DecodeSettings(bytes);
+    EXPECT_TRUE(samples::Differences(*record, *read).empty());
+    EXPECT_EQ(progress::EncodeSettings(*read), bytes);
+    EXPECT_EQ(read->hardScores[1], read->easyScores[0]);
+    EXPECT_NE(read->hardScores[0], read->easyScores[0]);
+    read->easyScores[0]->Value = 4242;
+    EXPECT_EQ(read->hardScores[1]->Value, 4242);
+    // Each entry keeps its storage alive on its own.
+    auto kept = read->hardScores[1];
+    read.reset();
+    EXPECT_EQ(kept->Value, 4242);
+}
+
 TEST(SaveStream, ReferencesMustNameAnObjectOfTheExpectedClass) {
     auto bytes = progress::EncodeSettings(*samples::Build(samples::Cases()[0]));
     // easyScores (a reference to object 5) pointed at the inventory array (object 10).
