@@ -1,40 +1,298 @@
-// Loading and saving of the progress record. This first cut keeps the record
-// in memory only: loading keeps the fresh record, saving stamps it. The save
-// file proper replaces this file.
+// Loading, saving and migrating the progress record: one save file per
+// application version in the data folder, in the platform serializer's
+// stream format (progress/SettingsInfoCodec.h).
+#include "progress/SaveFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/Storage.h"
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
 #include "foundation/Globals.h"
+#include "progress/CloudSave.h"
+#include "progress/NrbfRecords.h"
 #include "progress/SettingsInfo.h"
+#include "progress/SettingsInfoCodec.h"
+
+namespace progress {
+
+namespace {
+
+// Whole seconds of running time already added to totalTimePlayed by this run.
+int64_t gCountedSeconds = 0;
+
+// A file the next save must not destroy: one that could not be read, or one
+// of another device. The save first copies it aside.
+std::string gKeepAsidePath;
+std::string gKeepAsideSuffix;
+
+void KeepAsideBeforeSave(const std::string& path, const char* suffix) {
+    gKeepAsidePath = path;
+    gKeepAsideSuffix = suffix;
+}
+
+std::string StampText(engine::DateTime t) {
+    int y, mo, d, h, mi, s;
+    t.ToParts(y, mo, d, h, mi, s);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d", y, mo, d, h, mi, s);
+    return buf;
+}
+
+// Copies the pending file aside; false when that failed and the save must not go on.
+bool KeepPendingFileAside(const std::string& path) {
+    if (gKeepAsidePath.empty() || gKeepAsidePath != path) return true;
+    if (!engine::Storage::Exists(path)) {
+        gKeepAsidePath.clear();
+        return true;
+    }
+    std::string base = path + "." + gKeepAsideSuffix + "." + StampText(engine::Clock::UtcNow());
+    std::string aside = base;
+    for (int n = 2; engine::Storage::Exists(aside); ++n) aside = base + "-" + std::to_string(n);
+    std::string error;
+    if (!engine::Storage::CopyNoOverwrite(path, aside, &error)) {
+        engine::Log::Error("Could not keep the old save file " + path + " as " + aside + ": " + error +
+                           "; the progress is not saved");
+        return false;
+    }
+    engine::Log::Warning("The old save file " + path + " is kept as " + aside);
+    gKeepAsidePath.clear();
+    return true;
+}
+
+}  // namespace
+
+void ResetPlayTimeStamp() { gCountedSeconds = 0; }
+
+std::shared_ptr<SettingsInfo> ReadSettingsFile(const std::string& path, std::string* error) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxSaveFileBytes) {
+        if (error) *error = path + ": " + std::to_string(size) + " bytes, too large for a save file";
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!engine::Storage::ReadAll(path, bytes, &reason)) {
+        if (error) *error = path + ": " + reason;
+        return nullptr;
+    }
+    try {
+        return DecodeSettings(bytes);
+    } catch (const nrbf::FormatError& e) {
+        if (error) *error = path + ": " + e.what();
+        return nullptr;
+    }
+}
+
+VersionParts SplitVersion(const std::string& version) {
+    VersionParts v;
+    size_t start = 0;
+    while (start <= version.size()) {
+        size_t dot = version.find('.', start);
+        if (dot == std::string::npos) dot = version.size();
+        if (dot > start) v.parts.push_back(version.substr(start, dot - start));
+        start = dot + 1;
+    }
+    if (v.parts.size() >= 3) {
+        const std::string& p = v.parts[2];
+        int n = 0;
+        auto [end, ec] = std::from_chars(p.data(), p.data() + p.size(), n);
+        if (ec == std::errc() && end == p.data() + p.size()) v.patch = n;
+    }
+    return v;
+}
+
+std::string SettingsFileOfVersion(const std::string& major, const std::string& minor, int patch) {
+    std::string path = Globals::SettingsFilePathPlaceholder;
+    std::string version = major + "." + minor + "." + std::to_string(patch);
+    size_t at = path.find("{0}");
+    if (at != std::string::npos) path.replace(at, 3, version);
+    return path;
+}
+
+}  // namespace progress
+
+namespace {
+
+bool CloudMode(const SettingsInfo& s) { return Globals::SaveProgressInCloud && s.optedInGameServicesCloud(); }
+
+void MakeLive(std::shared_ptr<SettingsInfo> s) {
+    if (GameManager::gameData) GameManager::gameData->settingsInfo = std::move(s);
+}
+
+constexpr const char* kNullCandidate = "settingsInfo cannot be null, so exiting out of here!";
+
+}  // namespace
+
+std::shared_ptr<SettingsInfo> SettingsInfo::GetSettingsFromFile(const std::string& settingsFilePath) {
+    std::string error;
+    auto stored = progress::ReadSettingsFile(settingsFilePath, &error);
+    if (!stored) engine::Log::Info(error);
+    return stored;
+}
+
+std::string SettingsInfo::GetPreviousSettingsFilePath() {
+    auto v = progress::SplitVersion(Globals::SettingsVersion);
+    if (!v.patch) {
+        engine::Log::Warning("The application version \"" + Globals::SettingsVersion +
+                             "\" has no patch number; no earlier save file is looked for");
+        return {};
+    }
+    return progress::SettingsFileOfVersion(v.parts[0], v.parts[1], *v.patch - 1);
+}
+
+std::shared_ptr<SettingsInfo> SettingsInfo::LoadPreviousSettingFilesIfAny() {
+    auto v = progress::SplitVersion(Globals::SettingsVersion);
+    if (!v.patch) return nullptr;
+    for (int n = *v.patch - 1; n > 0; --n) {
+        std::string path = progress::SettingsFileOfVersion(v.parts[0], v.parts[1], n);
+        if (engine::Storage::Exists(path)) return GetSettingsFromFile(path);
+    }
+    return nullptr;
+}
 
 void SettingsInfo::LoadSettings() {
     engine::Log::Info("OXLUMEN-LOG - LoadSettings() at " + engine::Format::DateTimeText(engine::Clock::LocalNow()));
-    bool exists = engine::Storage::Exists(Globals::SettingsFilePath);
+    const std::string& path = Globals::SettingsFilePath;
+    bool exists = engine::Storage::Exists(path);
     engine::Log::Info("OXLUMEN-LOG - File.Exists(Globals.SettingsFilePath) => " + engine::Format::Bool(exists));
+    bool cloud = CloudMode(*this);
+
+    if (exists) {
+        auto candidate = cloud ? progress::cloud::GetSettingsFromGoogleCloud(*this) : GetSettingsFromFile(path);
+        if (!candidate) {
+            engine::Log::Warning(kNullCandidate);
+            progress::KeepAsideBeforeSave(path, "unreadable");
+            return;
+        }
+        if (candidate->DeviceId == DeviceId) {
+            LoadOrMigrateSettings(candidate);
+        } else {
+            // Another device's progress is not adopted, and not destroyed either.
+            progress::KeepAsideBeforeSave(path, "other-device");
+            if (cloud)
+                progress::cloud::SaveSettingsInGoogleCloud(*this);
+            else
+                SaveSettings();
+        }
+    } else {
+        std::string previous = GetPreviousSettingsFilePath();
+        if (!previous.empty() && engine::Storage::Exists(previous)) {
+            std::string error;
+            if (!engine::Storage::CopyNoOverwrite(previous, path, &error))
+                engine::Log::Error("Could not copy " + previous + " to " + path + ": " + error);
+            auto candidate = cloud ? progress::cloud::GetSettingsFromGoogleCloud(*this) : GetSettingsFromFile(path);
+            if (!candidate) {
+                engine::Log::Warning(kNullCandidate);
+                return;
+            }
+            LoadOrMigrateSettings(candidate);
+        } else if (cloud) {
+            progress::cloud::SaveSettingsInGoogleCloud(*this);
+        } else {
+            auto older = LoadPreviousSettingFilesIfAny();
+            if (older) {
+                MigrateSettings(older);
+                MakeLive(older);
+                older->SaveSettings();
+            } else {
+                SaveSettings();
+            }
+        }
+    }
     SetDifficultyLevel();
 }
 
-void SettingsInfo::SaveSettings() { SaveSettingsLocally(); }
+void SettingsInfo::LoadOrMigrateSettings(std::shared_ptr<SettingsInfo> settingsInfo) {
+    engine::Log::Info("OXLUMEN-LOG - LoadOrMigrateSettings");
+    if (settingsInfo->settingsVersion != Globals::SettingsVersion) {
+        if (auto older = LoadPreviousSettingFilesIfAny()) settingsInfo = older;
+        MigrateSettings(settingsInfo);
+    }
+    MakeLive(std::move(settingsInfo));
+}
+
+void SettingsInfo::MigrateSettings(std::shared_ptr<SettingsInfo> settingsInfo) {
+    auto current = progress::SplitVersion(Globals::SettingsVersion);
+    auto stored = progress::SplitVersion(settingsInfo->settingsVersion);
+    if (!current.patch || !stored.patch) {
+        engine::Log::Warning("The stored record's version \"" + settingsInfo->settingsVersion +
+                             "\" or the application version \"" + Globals::SettingsVersion +
+                             "\" has no patch number; the record is not migrated");
+        return;
+    }
+    int64_t a = *current.patch, b = *stored.patch;
+    if (a - b + 1 <= 0) return;
+    const std::string& major = stored.parts[0];
+    const std::string& minor = stored.parts[1];
+    // No step has a negative patch number, so a damaged stamp such as
+    // "1.0.-2000000000" must not walk up from there one number at a time.
+    for (int64_t p = std::max<int64_t>(b, 0); p <= a; ++p) {
+        std::string step = major + "." + minor + "." + std::to_string(p);
+        if (step == "1.0.2") {
+            settingsInfo->totalTimePlayed = totalTimePlayed;
+            settingsInfo->showAds = showAds;
+            settingsInfo->coinBalance = coinBalance;
+            settingsInfo->inventory = inventory;
+        } else if (step == "1.0.4") {
+            settingsInfo->lastRewardedDate = lastRewardedDate;
+            settingsInfo->rewardsAccepted = rewardsAccepted;
+        } else if (step == "1.0.5") {
+            settingsInfo->UpdateLevelsPassedVariable(settingsInfo->easyScores);
+            settingsInfo->UpdateLevelsPassedVariable(settingsInfo->normalScores);
+            settingsInfo->UpdateLevelsPassedVariable(settingsInfo->hardScores);
+            settingsInfo->SaveSettings();
+        } else if (step == "1.0.7") {
+            settingsInfo->achievements = achievements;
+        }
+    }
+}
+
+void SettingsInfo::SaveSettings() {
+    if (CloudMode(*this))
+        progress::cloud::SaveSettingsInGoogleCloud(*this);
+    else
+        SaveSettingsLocally();
+}
 
 void SettingsInfo::SaveSettingsLocally() {
+    const std::string& path = Globals::SettingsFilePath;
     lastDateSaved = engine::Clock::UtcNow();
     settingsVersion = Globals::SettingsVersion;
-    totalTimePlayed = totalTimePlayed + engine::TimeSpan{static_cast<int64_t>(engine::Time::time) *
-                                                         engine::TimeSpan::kTicksPerSecond};
+    // Only the running time since the previous save of this run is new.
+    int64_t running = static_cast<int64_t>(std::trunc(static_cast<double>(engine::Time::time)));
+    if (running < progress::gCountedSeconds) progress::gCountedSeconds = 0;  // the clock started again
+    totalTimePlayed =
+        totalTimePlayed + engine::TimeSpan{(running - progress::gCountedSeconds) * engine::TimeSpan::kTicksPerSecond};
+    progress::gCountedSeconds = running;
+
+    if (!progress::KeepPendingFileAside(path)) return;
+    std::string error;
+    if (!engine::Storage::WriteAtomic(path, progress::EncodeSettings(*this), &error))
+        engine::Log::Error("Could not save the progress to " + path + ": " + error);
 }
 
-std::shared_ptr<SettingsInfo> SettingsInfo::GetSettingsFromFile(const std::string&) { return nullptr; }
-std::string SettingsInfo::GetPreviousSettingsFilePath() { return ""; }
-std::shared_ptr<SettingsInfo> SettingsInfo::LoadPreviousSettingFilesIfAny() { return nullptr; }
-void SettingsInfo::LoadOrMigrateSettings(std::shared_ptr<SettingsInfo> settingsInfo) {
-    if (GameManager::gameData && settingsInfo) GameManager::gameData->settingsInfo = std::move(settingsInfo);
+std::vector<uint8_t> SettingsInfo::ToByteArray(const SettingsInfo& settingsInfo) {
+    return progress::EncodeSettings(settingsInfo);
 }
-void SettingsInfo::MigrateSettings(std::shared_ptr<SettingsInfo>) {}
-std::vector<uint8_t> SettingsInfo::ToByteArray(const SettingsInfo&) { return {}; }
+
 std::shared_ptr<SettingsInfo> SettingsInfo::FromByteArray(const std::vector<uint8_t>& array) {
-    if (array.empty()) engine::Log::Warning("Serialization of zero sized array!");
-    return nullptr;
+    if (array.empty()) {
+        engine::Log::Warning("Serialization of zero sized array!");
+        return nullptr;
+    }
+    try {
+        return progress::DecodeSettings(array);
+    } catch (const progress::nrbf::FormatError& e) {
+        engine::Log::Error(std::string("Error when reading SettingsInfo byte array: ") + e.what());
+        return nullptr;
+    }
 }

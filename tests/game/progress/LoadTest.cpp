@@ -1,0 +1,281 @@
+// The load decision at start-up, migration between versions and saving, on
+// real files in a temporary data folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "SampleRecords.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/AppInfo.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Storage.h"
+#include "foundation/GameData.h"
+#include "foundation/GameManager.h"
+#include "foundation/Globals.h"
+#include "progress/SaveFile.h"
+#include "progress/SettingsInfoCodec.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::TimeSpan;
+
+class SaveLoad : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        clock_ = std::make_unique<engine::ScopedClock>(engine::DateTime::FromParts(2026, 3, 4, 10, 20, 30));
+        Globals::SettingsVersion = "1.0.8";
+        Globals::SettingsFileName = "settings.1.0.8.dat";
+        Globals::SettingsFilePath = dataDir() + "/settings.1.0.8.dat";
+        Globals::SettingsFilePathPlaceholder = dataDir() + "/settings.{0}.dat";
+        Globals::SaveProgressInCloud = false;
+        progress::ResetPlayTimeStamp();
+        engine::Time::time = 0;
+        GameManager::ResetStatics();
+    }
+    void TearDown() override {
+        GameManager::ResetStatics();
+        clock_.reset();
+        EngineTest::TearDown();
+    }
+
+    std::string File(const std::string& version) const { return dataDir() + "/settings." + version + ".dat"; }
+    std::vector<uint8_t> Bytes(const std::string& path) const {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::shared_ptr<SettingsInfo> Decode(const std::string& path) const { return progress::DecodeSettings(Bytes(path)); }
+
+    // A stored record of this device with progress in it, stamped with version.
+    std::shared_ptr<SettingsInfo> Stored(const std::string& version) const {
+        auto s = samples::Build(samples::Cases()[1]);
+        s->settingsVersion = version;
+        s->DeviceId = engine::DeviceId::Get();
+        s->coinBalance = 777;
+        s->showAds = false;
+        s->rewardsAccepted = 5;
+        s->totalTimePlayed = TimeSpan::FromSeconds(3600);
+        s->inventory[4].available = 3;
+        s->normalScores[2]->Value = 120;
+        s->normalScores[2]->LevelPassed = false;  // the flag older versions did not keep
+        return s;
+    }
+    void Put(const std::string& version, const SettingsInfo& s) const {
+        ASSERT_TRUE(engine::Storage::WriteAtomic(File(version), progress::EncodeSettings(s)));
+    }
+
+    // Starts the game: a fresh record, then the load step on it.
+    std::shared_ptr<SettingsInfo> Start() {
+        GameManager::gameData = std::make_shared<GameData>();
+        fresh_ = GameManager::gameData->settingsInfo;
+        fresh_->LoadSettings();
+        return GameManager::gameData->settingsInfo;
+    }
+
+    std::vector<std::string> FilesLeft() const {
+        std::vector<std::string> names;
+        for (auto& e : fs::directory_iterator(dataDir()))
+            if (e.path().filename().string().starts_with("settings.")) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::unique_ptr<engine::ScopedClock> clock_;
+    std::shared_ptr<SettingsInfo> fresh_;
+    engine::LogCapture log_;
+};
+
+TEST_F(SaveLoad, FirstStartSavesTheFreshRecordAsTheCurrentVersionsFile) {
+    auto live = Start();
+    EXPECT_EQ(live, fresh_);
+    EXPECT_EQ(FilesLeft(), std::vector<std::string>{"settings.1.0.8.dat"});
+    auto saved = Decode(File("1.0.8"));
+    EXPECT_EQ(saved->settingsVersion, "1.0.8");
+    EXPECT_EQ(saved->DeviceId, fresh_->DeviceId);
+    EXPECT_TRUE(log_.Contains("OXLUMEN-LOG - LoadSettings() at 03/04/2026 10:20:30"));
+    EXPECT_TRUE(log_.Contains("OXLUMEN-LOG - File.Exists(Globals.SettingsFilePath) => False"));
+    EXPECT_FALSE(log_.Contains("LoadOrMigrateSettings"));
+    EXPECT_EQ(live->difficultyLevel, 2.0f);
+}
+
+TEST_F(SaveLoad, CurrentFileOfThisDeviceIsAdoptedUnchanged) {
+    auto stored = Stored("1.0.8");
+    Put("1.0.8", *stored);
+    auto before = Bytes(File("1.0.8"));
+    auto live = Start();
+    EXPECT_NE(live, fresh_);
+    EXPECT_TRUE(samples::Differences(*stored, *live).empty());
+    EXPECT_EQ(Bytes(File("1.0.8")), before);  // read, not written
+    EXPECT_TRUE(log_.Contains("OXLUMEN-LOG - File.Exists(Globals.SettingsFilePath) => True"));
+    EXPECT_TRUE(log_.Contains("OXLUMEN-LOG - LoadOrMigrateSettings"));
+}
+
+TEST_F(SaveLoad, PrecedingVersionsFileIsCopiedReadAndMigrated) {
+    auto stored = Stored("1.0.7");
+    Put("1.0.7", *stored);
+    auto original = Bytes(File("1.0.7"));
+    auto live = Start();
+    EXPECT_EQ(FilesLeft(), (std::vector<std::string>{"settings.1.0.7.dat", "settings.1.0.8.dat"}));
+    EXPECT_EQ(Bytes(File("1.0.7")), original);
+    EXPECT_EQ(Bytes(File("1.0.8")), original);  // the copy, until the next save
+    EXPECT_TRUE(live->achievements.empty());      // the "1.0.7" step
+    EXPECT_EQ(live->coinBalance, 777);
+    EXPECT_EQ(live->settingsVersion, "1.0.7");
+    EXPECT_TRUE(log_.Contains("OXLUMEN-LOG - LoadOrMigrateSettings"));
+}
+
+TEST_F(SaveLoad, OlderFileFoundBySearchIsMigratedMadeLiveAndSaved) {
+    Put("1.0.4", *Stored("1.0.4"));
+    auto original = Bytes(File("1.0.4"));
+    auto live = Start();
+    EXPECT_NE(live, fresh_);
+    EXPECT_EQ(FilesLeft(), (std::vector<std::string>{"settings.1.0.4.dat", "settings.1.0.8.dat"}));
+    EXPECT_EQ(Bytes(File("1.0.4")), original);
+    auto saved = Decode(File("1.0.8"));
+    EXPECT_EQ(saved->settingsVersion, "1.0.8");
+    EXPECT_EQ(saved->rewardsAccepted, 0);                   // "1.0.4"
+    EXPECT_EQ(saved->lastRewardedDate.ticks, 0);
+    EXPECT_TRUE(saved->normalScores[2]->LevelPassed);       // "1.0.5"
+    EXPECT_TRUE(saved->achievements.empty());                // "1.0.7"
+    EXPECT_EQ(saved->coinBalance, 777);                      // no "1.0.2" step
+    EXPECT_TRUE(samples::Differences(*saved, *live).empty());
+}
+
+TEST_F(SaveLoad, RecordOfVersion101RunsEveryStep) {
+    Put("1.0.1", *Stored("1.0.1"));
+    auto live = Start();
+    EXPECT_EQ(live->coinBalance, 0);  // "1.0.2": the fresh record's values
+    EXPECT_TRUE(live->showAds);
+    EXPECT_EQ(live->inventory[4].available, 0);
+    EXPECT_EQ(live->rewardsAccepted, 0);  // "1.0.4"
+    EXPECT_TRUE(live->normalScores[2]->LevelPassed);  // "1.0.5"
+    EXPECT_TRUE(live->achievements.empty());           // "1.0.7"
+    EXPECT_EQ(live->easyScores.size(), 1u);            // progress kept
+    EXPECT_EQ(Decode(File("1.0.8"))->coinBalance, 0);
+}
+
+TEST_F(SaveLoad, NewerStoredVersionIsNotMigrated) {
+    auto stored = Stored("1.0.9");
+    Put("1.0.8", *stored);
+    auto live = Start();
+    EXPECT_TRUE(samples::Differences(*stored, *live).empty());
+    EXPECT_EQ(live->rewardsAccepted, 5);
+}
+
+TEST_F(SaveLoad, NewerStoredVersionGivesWayToAnEarlierFile) {
+    Put("1.0.8", *Stored("1.0.9"));
+    auto earlier = Stored("1.0.6");
+    earlier->coinBalance = 42;
+    Put("1.0.6", *earlier);
+    auto live = Start();
+    EXPECT_EQ(live->coinBalance, 42);
+    EXPECT_TRUE(live->achievements.empty());  // "1.0.7"
+}
+
+TEST_F(SaveLoad, AnotherDevicesFileIsNotAdoptedButKeptAside) {
+    auto other = Stored("1.0.8");
+    other->DeviceId = "someone-elses-phone";
+    Put("1.0.8", *other);
+    auto original = Bytes(File("1.0.8"));
+    auto live = Start();
+    EXPECT_EQ(live, fresh_);
+    EXPECT_EQ(Decode(File("1.0.8"))->DeviceId, fresh_->DeviceId);
+    auto files = FilesLeft();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[1], "settings.1.0.8.dat.other-device.20260304-102030");
+    EXPECT_EQ(Bytes(dataDir() + "/" + files[1]), original);
+}
+
+TEST_F(SaveLoad, UnreadableCurrentFileIsKeptUntilTheNextSaveAndThenKeptAside) {
+    ASSERT_TRUE(engine::Storage::WriteAtomic(File("1.0.8"), std::string("not a save file")));
+    auto live = Start();
+    EXPECT_EQ(live, fresh_);
+    EXPECT_TRUE(log_.Contains("settingsInfo cannot be null, so exiting out of here!"));
+    EXPECT_TRUE(log_.Contains(File("1.0.8") + ": not a serialization header"));
+    EXPECT_EQ(FilesLeft(), std::vector<std::string>{"settings.1.0.8.dat"});
+
+    live->SaveSettings();
+    auto files = FilesLeft();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[1], "settings.1.0.8.dat.unreadable.20260304-102030");
+    EXPECT_EQ(Bytes(dataDir() + "/" + files[1]), std::vector<uint8_t>({'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e',
+                                                                      ' ', 'f', 'i', 'l', 'e'}));
+    EXPECT_EQ(Decode(File("1.0.8"))->DeviceId, fresh_->DeviceId);
+}
+
+TEST_F(SaveLoad, UnreadablePrecedingFileLeavesTheFreshRecordLive) {
+    ASSERT_TRUE(engine::Storage::WriteAtomic(File("1.0.7"), std::string("\x00\x01", 2)));
+    auto live = Start();
+    EXPECT_EQ(live, fresh_);
+    EXPECT_TRUE(log_.Contains("settingsInfo cannot be null, so exiting out of here!"));
+    EXPECT_EQ(FilesLeft(), (std::vector<std::string>{"settings.1.0.7.dat", "settings.1.0.8.dat"}));
+}
+
+TEST_F(SaveLoad, VersionWithoutPatchNumberIsNotMigratedAndDoesNotCrash) {
+    for (const char* version : {"1.0", "1.0.x", "1..0", "1.0.99999999999"}) {
+        SCOPED_TRACE(version);
+        auto stored = Stored(version);
+        ASSERT_TRUE(engine::Storage::Delete(File("1.0.8")) || !fs::exists(File("1.0.8")));
+        Put("1.0.8", *stored);
+        auto live = Start();
+        EXPECT_TRUE(samples::Differences(*stored, *live).empty());
+        EXPECT_TRUE(log_.Contains(std::string("version \"") + version + "\""));
+    }
+}
+
+TEST_F(SaveLoad, FarNegativePatchNumberMigratesLikeAnOldRecordAtOnce) {
+    // Taken as older than every step; the walk up must not start at -2^31.
+    Put("1.0.8", *Stored("1.0.-2147483648"));
+    auto live = Start();
+    EXPECT_EQ(live->coinBalance, 0);  // "1.0.2"
+    EXPECT_TRUE(live->achievements.empty());
+}
+
+TEST_F(SaveLoad, EachSaveAddsTheRunningTimeSinceThePreviousOne) {
+    auto live = Start();  // saves at 0 s
+    live->totalTimePlayed = {};
+    engine::Time::time = 60.7f;
+    live->SaveSettings();
+    EXPECT_EQ(live->totalTimePlayed.ticks, 60 * TimeSpan::kTicksPerSecond);
+    engine::Time::time = 120.2f;
+    live->SaveSettings();
+    EXPECT_EQ(live->totalTimePlayed.ticks, 120 * TimeSpan::kTicksPerSecond);
+    EXPECT_EQ(Decode(File("1.0.8"))->totalTimePlayed.ticks, 120 * TimeSpan::kTicksPerSecond);
+}
+
+TEST_F(SaveLoad, SaveStampsTheRecord) {
+    auto live = Start();
+    live->settingsVersion = "1.0.3";
+    clock_->clock.Advance(TimeSpan::FromHours(2));
+    live->SaveSettings();
+    auto saved = Decode(File("1.0.8"));
+    EXPECT_EQ(saved->settingsVersion, "1.0.8");
+    EXPECT_EQ(saved->lastDateSaved, engine::DateTime::FromParts(2026, 3, 4, 12, 20, 30));
+    EXPECT_EQ(saved->lastDateSaved.kind, engine::DateTimeKind::Utc);
+}
+
+TEST_F(SaveLoad, FailedSaveIsAnErrorAndLeavesTheOldFileWhole) {
+    auto live = Start();
+    auto before = Bytes(File("1.0.8"));
+    // A folder where the temporary file goes makes the write fail.
+    fs::create_directories(File("1.0.8") + ".tmp-" + std::to_string(::getpid()));
+    live->coinBalance = 5;
+    live->SaveSettings();
+    EXPECT_TRUE(log_.Contains("Could not save the progress to " + Globals::SettingsFilePath));
+    EXPECT_EQ(Bytes(File("1.0.8")), before);
+}
+
+TEST_F(SaveLoad, ByteArrayRoundTripKeepsEveryStoredField) {
+    auto record = Stored("1.0.8");
+    auto back = SettingsInfo::FromByteArray(SettingsInfo::ToByteArray(*record));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(samples::Differences(*record, *back).empty());
+    EXPECT_EQ(back->difficultyLevel, 0.0f);
+}
+
+}  // namespace

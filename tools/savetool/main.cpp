@@ -1,0 +1,74 @@
+// savetool: look into, check and repair a save file.
+//   savetool dump FILE          the record as JSON on standard output
+//   savetool write IN.json OUT  a save file from JSON (as dump prints it)
+//   savetool check FILE         exit 0 when the file reads, 1 with the reason otherwise
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "SaveJson.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Storage.h"
+#include "progress/SaveFile.h"
+#include "progress/SettingsInfo.h"
+#include "progress/SettingsInfoCodec.h"
+
+namespace {
+
+int Usage() {
+    std::cerr << "usage: savetool dump FILE | savetool write IN.json OUT.dat | savetool check FILE\n";
+    return 2;
+}
+
+std::shared_ptr<SettingsInfo> Read(const std::string& path) {
+    std::string error;
+    auto s = progress::ReadSettingsFile(path, &error);
+    if (!s) std::cerr << error << "\n";
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::SetConsole(false);
+    if (argc < 2) return Usage();
+    std::string cmd = argv[1];
+    if (cmd == "dump" && argc == 3) {
+        auto s = Read(argv[2]);
+        if (!s) return 1;
+        std::cout << savetool::ToJson(*s);
+        return 0;
+    }
+    if (cmd == "check" && argc == 3) {
+        auto s = Read(argv[2]);
+        if (!s) return 1;
+        std::cout << argv[2] << ": readable, version " << s->settingsVersion << ", " << s->easyScores.size() << "/"
+                  << s->normalScores.size() << "/" << s->hardScores.size() << " scores, " << s->achievements.size()
+                  << " achievements\n";
+        return 0;
+    }
+    if (cmd == "write" && argc == 4) {
+        std::ifstream in(argv[2], std::ios::binary);
+        if (!in) {
+            std::cerr << argv[2] << ": cannot be opened\n";
+            return 1;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::shared_ptr<SettingsInfo> s;
+        try {
+            s = savetool::FromJson(text.str());
+        } catch (const std::exception& e) {
+            std::cerr << argv[2] << ": " << e.what() << "\n";
+            return 1;
+        }
+        std::string error;
+        if (!engine::Storage::WriteAtomic(argv[3], progress::EncodeSettings(*s), &error)) {
+            std::cerr << error << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    return Usage();
+}
