@@ -30,29 +30,29 @@ AudioClip::AudioClip(std::string name, int frequency, int channels, std::vector<
       id_(g_nextClipId++) {}
 
 AudioClipPtr AudioClip::FromWavFile(const std::string& path, const std::string& name, std::string& error) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+    if (!SDL_LoadWAV(path.c_str(), &wav, &buf, &len)) {
         error = SDL_GetError();
         return nullptr;
     }
-    int inBytes = SDL_AUDIO_BITSIZE(spec.format) / 8;
-    if (spec.freq <= 0 || spec.channels < 1 || inBytes <= 0) {
+    int inBytes = SDL_AUDIO_BITSIZE(wav.format) / 8;
+    if (wav.freq <= 0 || wav.channels < 1 || inBytes <= 0) {
         SDL_FreeWAV(buf);
         error = "unsupported sample format";
         return nullptr;
     }
-    double seconds = static_cast<double>(len) / (inBytes * spec.channels) / spec.freq;
+    double seconds = static_cast<double>(len) / (inBytes * wav.channels) / wav.freq;
     if (seconds > kMaxClipSeconds) {
         SDL_FreeWAV(buf);
         error = "longer than " + std::to_string(static_cast<int>(kMaxClipSeconds)) + " s";
         return nullptr;
     }
     // Everything becomes float, mono or stereo, at the file's own rate.
-    int outChannels = spec.channels >= 2 ? 2 : 1;
+    int outChannels = wav.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, outChannels, spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, outChannels, wav.freq) < 0) {
         SDL_FreeWAV(buf);
         error = SDL_GetError();
         return nullptr;
@@ -69,7 +69,7 @@ AudioClipPtr AudioClip::FromWavFile(const std::string& path, const std::string& 
     size_t outLen = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : len;
     std::vector<float> samples(outLen / sizeof(float));
     SDL_memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
-    return std::make_shared<AudioClip>(name, spec.freq, outChannels, std::move(samples));
+    return std::make_shared<AudioClip>(name, wav.freq, outChannels, std::move(samples));
 }
 
 AudioClipPtr AudioClip::Load(const std::string& resourceName) {

@@ -124,9 +124,9 @@ std::string Compose(std::string_view pattern, std::initializer_list<std::string>
         size_t close = pattern.find('}', i);
         if (close == std::string_view::npos) { out += pattern.substr(i); break; }
         std::string_view inner = pattern.substr(i + 1, close - i - 1);
-        std::string_view spec;
+        std::string_view fmt;
         if (size_t colon = inner.find(':'); colon != std::string_view::npos) {
-            spec = inner.substr(colon + 1);
+            fmt = inner.substr(colon + 1);
             inner = inner.substr(0, colon);
         }
         bool ok = !inner.empty() && inner.size() < 4;
@@ -137,13 +137,13 @@ std::string Compose(std::string_view pattern, std::initializer_list<std::string>
         }
         if (!ok || idx >= count) { out += pattern.substr(i, close - i + 1); i = close; continue; }
         const std::string& arg = a[idx];
-        bool zeros = !spec.empty() && spec.find_first_not_of('0') == std::string_view::npos;
+        bool zeros = !fmt.empty() && fmt.find_first_not_of('0') == std::string_view::npos;
         char* end = nullptr;
         long long num = arg.empty() ? 0 : std::strtoll(arg.c_str(), &end, 10);
         bool whole = end && *end == '\0';
         if (zeros && whole)
-            out += Padded(num, static_cast<int>(spec.size()));
-        else if (spec == "N0" && whole)
+            out += Padded(num, static_cast<int>(fmt.size()));
+        else if (fmt == "N0" && whole)
             out += N0Integer(num);
         else
             out += arg;
