@@ -63,18 +63,6 @@ SettingsInfo::SettingsInfo()
     if (!engine::Storage::Exists(Globals::SettingsFilePath)) set_optedInGameServicesCloud(false);
 }
 
-SettingsInfo::SettingsInfo(ZeroInit)
-    : difficultyLevel(0),
-      difficultyMode(static_cast<DifficultyMode>(0)),
-      lastDateSaved(engine::DateTime::MinValue()),
-      playMusic(false),
-      playSoundEffects(false),
-      musicVolume(0),
-      soundEffectsVolume(0),
-      showTutorial(false),
-      controlsType(static_cast<ControlsType>(0)),
-      showAds(false) {}
-
 // ---- properties ----
 
 double SettingsInfo::DaysSinceLastRewardAccepted() const {

@@ -1,5 +1,5 @@
-// The fuzz build compiles only the stream code; the record's zero constructor
-// is all it needs of the record's own code.
+// The record with every field zero, as a save file is read into. A file of its
+// own, so the fuzz build can take it without the rest of the record's code.
 #include "progress/SettingsInfo.h"
 
 SettingsInfo::SettingsInfo(ZeroInit)
