@@ -411,7 +411,12 @@ void Runtime::DoLoadScene(const std::string& name) {
     for (auto& r : old->roots_) DestroyTree(r.get());
     for (auto& r : old->roots_) graveyard_.push_back(std::move(r));
     current_ = std::move(next);
-    for (size_t i = 0; i < current_->roots_.size(); ++i) AwakeTree(current_->roots_[i].get());
+    // A root that moves itself to the persistent scene while waking leaves
+    // roots_, so walk a copy.
+    std::vector<Ref<GameObject>> roots;
+    roots.reserve(current_->roots_.size());
+    for (auto& r : current_->roots_) roots.emplace_back(r.get());
+    for (auto& r : roots) AwakeTree(r.get());
     Log::Info("Scene \"" + name + "\" loaded");
 }
 

@@ -151,9 +151,12 @@ TEST_F(SceneDataTest, DataErrorsNameFileObjectAndFieldAndKeepTheOldScene) {
 }
 
 TEST_F(SceneDataTest, PersistentObjectSurvivesSceneChange) {
-    Write("scenes/One.json", R"({"objects": [{"name": "Boot", "components": [{"type": "Survivor"}]}, {"name": "Local"}]})");
+    // The survivor leaves the scene's roots while they are woken: the root after it still wakes.
+    Write("scenes/One.json", R"({"objects": [{"name": "Boot", "components": [{"type": "Survivor"}]},
+                                             {"name": "Local", "components": [{"type": "Probe"}]}]})");
     Write("scenes/Two.json", R"({"objects": [{"name": "Other"}]})");
     ASSERT_TRUE(Runtime::Get().LoadSceneNow("One"));
+    EXPECT_EQ(Probe::awakeCount, 1);
     Ref<GameObject> boot = GameObject::Find("Boot");
     Ref<GameObject> local = GameObject::Find("Local");
     Runtime::Get().LoadScene("Two");
