@@ -122,6 +122,7 @@ private:
     void ReadLibrary() {
         int32_t id = I32();
         std::string name = Str();
+        if (libraries_.size() >= limits_.maxLibraries) Fail("too many library records");
         if (id == 0 || !libraries_.emplace(id, std::move(name)).second)
             Fail("bad or repeated library id " + std::to_string(id));
     }
@@ -241,6 +242,10 @@ private:
         auto cls = std::make_unique<ClassInfo>();
         cls->name = Str();
         int32_t n = Count("member count", 2);
+        // Each member costs far more memory than its two bytes in the stream.
+        if (static_cast<size_t>(n) > limits_.maxMembers)
+            Fail("class " + cls->name + " declares " + std::to_string(n) + " members, more than " +
+                 std::to_string(limits_.maxMembers));
         cls->members.resize(static_cast<size_t>(n));
         for (auto& m : cls->members) m.name = Str();
         for (auto& m : cls->members) {

@@ -66,6 +66,8 @@ struct ReadLimits {
     size_t maxElements = 1 << 20;  // over all arrays
     size_t maxValues = 1 << 21;    // members and elements of all objects
     int maxDepth = 32;
+    size_t maxMembers = 256;   // per class record; the record's classes have at most 23
+    size_t maxLibraries = 16;  // the record needs one
 };
 
 class Graph {

@@ -18,6 +18,9 @@ inline constexpr uintmax_t kMaxSaveFileBytes = 32u << 20;
 // Reads and decodes one save file; null with *error set when it cannot.
 std::shared_ptr<SettingsInfo> ReadSettingsFile(const std::string& path, std::string* error);
 
+// Copies a save file to a new name atomically (temporary file, flush, rename).
+bool CopySaveFile(const std::string& from, const std::string& to, std::string* error);
+
 // Parts of a version string split at "." with empty parts dropped; the patch
 // number is the third part as a decimal integer (none when missing or not a number).
 struct VersionParts {

@@ -236,7 +236,7 @@ void SettingsInfo::IncrementLevelPassed(ScoreList& scores) {
         return;
     }
     s->LevelPassed = true;
-    s->LevelsPassed += 1;
+    if (s->LevelsPassed < INT32_MAX) s->LevelsPassed += 1;  // a stored count may already be at the top
 }
 
 void SettingsInfo::IncrementLevelFailed(ScoreList& scores) {
@@ -246,7 +246,7 @@ void SettingsInfo::IncrementLevelFailed(ScoreList& scores) {
         NewEntry(scores, 0, false, 0, 1);
         return;
     }
-    s->LevelsFailed += 1;
+    if (s->LevelsFailed < INT32_MAX) s->LevelsFailed += 1;
 }
 
 // ---- item stock ----

@@ -256,7 +256,9 @@ constexpr std::string_view kSettingsNames[] = {
 
 class Decoder {
 public:
-    explicit Decoder(const Graph& g) : g_(g) {}
+    // Strings a stream shares by reference are copied once per use; all the
+    // copies together may not exceed the stream's own size.
+    Decoder(const Graph& g, size_t stringBudget) : g_(g), stringBudget_(stringBudget) {}
 
     std::shared_ptr<SettingsInfo> Settings() {
         const Object& root = g_.Root();
@@ -268,7 +270,7 @@ public:
         const Value* v;
         if ((v = member(0))) s->difficultyMode = static_cast<DifficultyMode>(Enum(*v, "difficultyMode", kDifficultyModeName));
         if ((v = member(1))) s->lastDateSaved = ToDate(AsDateTime(*v, "lastDateSaved"), "lastDateSaved");
-        if ((v = member(2))) s->settingsVersion = g_.StringValue(*v, "settingsVersion");
+        if ((v = member(2))) s->settingsVersion = Text(*v, "settingsVersion");
         if ((v = member(3))) s->lastLevelPassed = AsInt32(*v, "lastLevelPassed");
         if ((v = member(4))) s->playMusic = AsBool(*v, "playMusic");
         if ((v = member(5))) s->playSoundEffects = AsBool(*v, "playSoundEffects");
@@ -278,7 +280,7 @@ public:
         if ((v = member(9))) s->normalScores = Scores(*v, "normalScores");
         if ((v = member(10))) s->hardScores = Scores(*v, "hardScores");
         if ((v = member(11))) s->showTutorial = AsBool(*v, "showTutorial");
-        if ((v = member(12))) s->DeviceId = g_.StringValue(*v, "DeviceId");
+        if ((v = member(12))) s->DeviceId = Text(*v, "DeviceId");
         if ((v = member(13))) s->controlsType = static_cast<ControlsType>(Enum(*v, "controlsType", kControlsTypeName));
         if ((v = member(14))) s->optedInGameServices = AsBool(*v, "optedInGameServices");
         if ((v = member(15))) s->totalTimePlayed = {AsTimeSpan(*v, "totalTimePlayed")};
@@ -293,6 +295,14 @@ public:
     }
 
 private:
+    std::string Text(const Value& v, const What& what) {
+        std::string_view t = g_.StringValue(v, what);
+        if (t.size() > stringBudget_)
+            throw FormatError(what.Text() + ": its strings are shared more often than a save file could need");
+        stringBudget_ -= t.size();
+        return std::string(t);
+    }
+
     int32_t Enum(const Value& v, const What& what, const char* cls) {
         const Object* o = g_.ClassObject(v, what, cls);
         if (!o) return 0;
@@ -360,16 +370,23 @@ private:
         int32_t size;
         const Object* items = ListItems(v, "achievements", IsAchievementList, size);
         out.reserve(static_cast<size_t>(size));
+        if (achievementsMet_.empty()) achievementsMet_.resize(g_.ObjectCount());
         for (int32_t i = 0; i < size; ++i) {
             const Value& e = items->values[static_cast<size_t>(i)];
             if (e.kind == Value::Kind::Null) continue;
             auto f = [&](const char* field) { return What("achievements", i, field); };
             const Object* o = g_.ClassObject(e, What("achievements", i), kAchievementName);
+            auto& known = achievementsMet_[g_.IndexOf(o)];
+            if (known) {  // the same entry met before: shared, as it was stored
+                out.push_back(known);
+                continue;
+            }
             auto a = std::make_shared<Achievement>();
+            known = a;
             const auto& at = achievementBinding_.For(*o->cls);
             auto m = [&](int k) -> const Value* { return at[k] < 0 ? nullptr : &o->values[at[k]]; };
             const Value* x;
-            if ((x = m(0))) a->Id = g_.StringValue(*x, f("Id"));
+            if ((x = m(0))) a->Id = Text(*x, f("Id"));
             if ((x = m(1))) a->Progress = AsDouble(*x, f("Progress"));
             if ((x = m(2))) a->Type = static_cast<AchievementType>(Enum(*x, f("Type"), kAchievementTypeName));
             if ((x = m(3))) a->ReportProgress = AsBool(*x, f("ReportProgress"));
@@ -410,6 +427,8 @@ private:
         uint32_t block = 0;
     };
     std::vector<Met> scores_;
+    std::vector<std::shared_ptr<Achievement>> achievementsMet_;
+    size_t stringBudget_;
     std::vector<std::shared_ptr<std::vector<Score>>> blocks_;
 };
 
@@ -428,7 +447,7 @@ std::shared_ptr<SettingsInfo> DecodeSettings(std::span<const uint8_t> bytes) {
         ~Done() { g.Clear(); }
     } done{g};
     Graph::ParseInto(g, bytes);
-    return Decoder(g).Settings();
+    return Decoder(g, bytes.size()).Settings();
 }
 
 }  // namespace progress

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -69,6 +72,24 @@ bool KeepPendingFileAside(const std::string& path) {
 
 }  // namespace
 
+// Whole or not at all: a kill during the copy must not leave a truncated
+// current file that later starts would take for the player's progress.
+bool CopySaveFile(const std::string& from, const std::string& to, std::string* error) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(from, ec);
+    if (!ec && size > kMaxSaveFileBytes) {
+        if (error) *error = from + ": " + std::to_string(size) + " bytes, too large for a save file";
+        return false;
+    }
+    try {
+        std::vector<uint8_t> bytes;
+        return engine::Storage::ReadAll(from, bytes, error) && engine::Storage::WriteAtomic(to, bytes, error);
+    } catch (const std::bad_alloc&) {
+        if (error) *error = from + ": not enough memory to copy it";
+        return false;
+    }
+}
+
 void ResetPlayTimeStamp() { gCountedSeconds = 0; }
 
 std::shared_ptr<SettingsInfo> ReadSettingsFile(const std::string& path, std::string* error) {
@@ -78,18 +99,21 @@ std::shared_ptr<SettingsInfo> ReadSettingsFile(const std::string& path, std::str
         if (error) *error = path + ": " + std::to_string(size) + " bytes, too large for a save file";
         return nullptr;
     }
-    std::vector<uint8_t> bytes;
-    std::string reason;
-    if (!engine::Storage::ReadAll(path, bytes, &reason)) {
-        if (error) *error = path + ": " + reason;
-        return nullptr;
-    }
+    // Whatever goes wrong, even running out of memory, the file is merely unreadable.
     try {
+        std::vector<uint8_t> bytes;
+        std::string reason;
+        if (!engine::Storage::ReadAll(path, bytes, &reason)) {
+            if (error) *error = path + ": " + reason;
+            return nullptr;
+        }
         return DecodeSettings(bytes);
-    } catch (const nrbf::FormatError& e) {
+    } catch (const std::bad_alloc&) {
+        if (error) *error = path + ": not enough memory to read it";
+    } catch (const std::exception& e) {
         if (error) *error = path + ": " + e.what();
-        return nullptr;
     }
+    return nullptr;
 }
 
 VersionParts SplitVersion(const std::string& version) {
@@ -187,9 +211,14 @@ void SettingsInfo::LoadSettings() {
         std::string previous = GetPreviousSettingsFilePath();
         if (!previous.empty() && engine::Storage::Exists(previous)) {
             std::string error;
-            if (!engine::Storage::CopyNoOverwrite(previous, path, &error))
-                engine::Log::Error("Could not copy " + previous + " to " + path + ": " + error);
-            auto candidate = cloud ? progress::cloud::GetSettingsFromGoogleCloud(*this) : GetSettingsFromFile(path);
+            bool copied = progress::CopySaveFile(previous, path, &error);
+            // Without the copy the earlier file itself is read: its progress goes
+            // live and the next save writes the current file from it.
+            if (!copied)
+                engine::Log::Error("Could not copy " + previous + " to " + path + ": " + error + "; reading " +
+                                   previous + " instead");
+            auto candidate = cloud ? progress::cloud::GetSettingsFromGoogleCloud(*this)
+                                   : GetSettingsFromFile(copied ? path : previous);
             if (!candidate) {
                 engine::Log::Warning(kNullCandidate);
                 return;
@@ -270,8 +299,11 @@ void SettingsInfo::SaveSettingsLocally() {
     // Only the running time since the previous save of this run is new.
     int64_t running = static_cast<int64_t>(std::trunc(static_cast<double>(engine::Time::time)));
     if (running < progress::gCountedSeconds) progress::gCountedSeconds = 0;  // the clock started again
-    totalTimePlayed =
-        totalTimePlayed + engine::TimeSpan{(running - progress::gCountedSeconds) * engine::TimeSpan::kTicksPerSecond};
+    // Held at the top: a stored total near the 64-bit limit must not wrap.
+    int64_t added = (running - progress::gCountedSeconds) * engine::TimeSpan::kTicksPerSecond;
+    int64_t total;
+    if (__builtin_add_overflow(totalTimePlayed.ticks, added, &total)) total = INT64_MAX;
+    totalTimePlayed = engine::TimeSpan{total};
     progress::gCountedSeconds = running;
 
     if (!progress::KeepPendingFileAside(path)) return;
@@ -289,10 +321,17 @@ std::shared_ptr<SettingsInfo> SettingsInfo::FromByteArray(const std::vector<uint
         engine::Log::Warning("Serialization of zero sized array!");
         return nullptr;
     }
-    try {
-        return progress::DecodeSettings(array);
-    } catch (const progress::nrbf::FormatError& e) {
-        engine::Log::Error(std::string("Error when reading SettingsInfo byte array: ") + e.what());
+    if (array.size() > progress::kMaxSaveFileBytes) {
+        engine::Log::Error("Error when reading SettingsInfo byte array: " + std::to_string(array.size()) +
+                           " bytes, too large for a save file");
         return nullptr;
     }
+    try {
+        return progress::DecodeSettings(array);
+    } catch (const std::bad_alloc&) {
+        engine::Log::Error("Error when reading SettingsInfo byte array: not enough memory to read it");
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("Error when reading SettingsInfo byte array: ") + e.what());
+    }
+    return nullptr;
 }

@@ -6,6 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "SampleRecords.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -28,7 +31,9 @@ class SaveLoad : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        clock_ = std::make_unique<engine::ScopedClock>(engine::DateTime::FromParts(2026, 3, 4, 10, 20, 30));
+        // Local time two hours ahead, so a log line cannot take one clock for the other.
+        clock_ = std::make_unique<engine::ScopedClock>(engine::DateTime::FromParts(2026, 3, 4, 10, 20, 30),
+                                                       TimeSpan::FromHours(2));
         Globals::SettingsVersion = "1.0.8";
         Globals::SettingsFileName = "settings.1.0.8.dat";
         Globals::SettingsFilePath = dataDir() + "/settings.1.0.8.dat";
@@ -97,7 +102,7 @@ TEST_F(SaveLoad, FirstStartSavesTheFreshRecordAsTheCurrentVersionsFile) {
     auto saved = Decode(File("1.0.8"));
     EXPECT_EQ(saved->settingsVersion, "1.0.8");
     EXPECT_EQ(saved->DeviceId, fresh_->DeviceId);
-    EXPECT_TRUE(log_.Contains("OXLUMEN-LOG - LoadSettings() at 03/04/2026 10:20:30"));
+    EXPECT_TRUE(log_.Contains("OXLUMEN-LOG - LoadSettings() at 03/04/2026 12:20:30"));
     EXPECT_TRUE(log_.Contains("OXLUMEN-LOG - File.Exists(Globals.SettingsFilePath) => False"));
     EXPECT_FALSE(log_.Contains("LoadOrMigrateSettings"));
     EXPECT_EQ(live->difficultyLevel, 2.0f);
@@ -127,6 +132,26 @@ TEST_F(SaveLoad, PrecedingVersionsFileIsCopiedReadAndMigrated) {
     EXPECT_EQ(live->coinBalance, 777);
     EXPECT_EQ(live->settingsVersion, "1.0.7");
     EXPECT_TRUE(log_.Contains("OXLUMEN-LOG - LoadOrMigrateSettings"));
+}
+
+TEST_F(SaveLoad, PrecedingFileThatCannotBeCopiedIsReadWhereItIs) {
+    Put("1.0.7", *Stored("1.0.7"));
+    auto original = Bytes(File("1.0.7"));
+    // A folder in the current file's place makes the copy fail.
+    fs::create_directories(File("1.0.8"));
+    auto live = Start();
+    EXPECT_TRUE(log_.Contains("Could not copy " + File("1.0.7") + " to " + File("1.0.8")));
+    EXPECT_NE(live, fresh_);
+    EXPECT_EQ(live->coinBalance, 777);
+    EXPECT_EQ(live->normalScores[2]->Value, 120);
+    EXPECT_TRUE(live->achievements.empty());  // the "1.0.7" step
+    EXPECT_EQ(Bytes(File("1.0.7")), original);
+    // Once the place is free, the next save writes the current file from it.
+    fs::remove(File("1.0.8"));
+    live->SaveSettings();
+    auto saved = Decode(File("1.0.8"));
+    EXPECT_EQ(saved->coinBalance, 777);
+    EXPECT_EQ(saved->settingsVersion, "1.0.8");
 }
 
 TEST_F(SaveLoad, OlderFileFoundBySearchIsMigratedMadeLiveAndSaved) {
@@ -246,6 +271,42 @@ TEST_F(SaveLoad, EachSaveAddsTheRunningTimeSinceThePreviousOne) {
     live->SaveSettings();
     EXPECT_EQ(live->totalTimePlayed.ticks, 120 * TimeSpan::kTicksPerSecond);
     EXPECT_EQ(Decode(File("1.0.8"))->totalTimePlayed.ticks, 120 * TimeSpan::kTicksPerSecond);
+}
+
+TEST_F(SaveLoad, PlayTimeNearTheLimitStaysThere) {
+    auto live = Start();
+    live->totalTimePlayed = TimeSpan{INT64_MAX - 5};
+    engine::Time::time = 60;
+    live->SaveSettings();
+    EXPECT_EQ(live->totalTimePlayed.ticks, INT64_MAX);
+    EXPECT_EQ(Decode(File("1.0.8"))->totalTimePlayed.ticks, INT64_MAX);
+}
+
+// Leaves the process headroom bytes of address space beyond what it uses now.
+void LimitAddressSpace(size_t headroom) {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    statm >> pages;
+    size_t now = pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    rlimit limit{now + headroom, now + headroom};
+    ::setrlimit(RLIMIT_AS, &limit);
+}
+
+TEST_F(SaveLoad, RunningOutOfMemoryOnlyMakesTheInputUnreadable) {
+    std::vector<uint8_t> big(16u << 20);
+    ASSERT_TRUE(engine::Storage::WriteAtomic(File("1.0.8"), big));
+    // In a child process, whose memory is then limited far below what reading needs.
+    EXPECT_EXIT(
+        {
+            LimitAddressSpace(4u << 20);
+            std::string error;
+            bool file = !progress::ReadSettingsFile(File("1.0.8"), &error) &&
+                        error == File("1.0.8") + ": not enough memory to read it";
+            bool array = !SettingsInfo::FromByteArray(big);
+            std::fprintf(stderr, "file %d (%s), array %d\n", file, error.c_str(), array);
+            std::_Exit(file && array ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "file 1 .*array 1");
 }
 
 TEST_F(SaveLoad, SaveStampsTheRecord) {

@@ -119,6 +119,19 @@ TEST_F(SettingsInfoTest, SecondWeakerPassKeepsBestAndRefreshesDate) {
     EXPECT_EQ(e->ObtainedDate, clock->clock.UtcNow());
 }
 
+TEST_F(SettingsInfoTest, CountsAtTheTopStayThere) {
+    Run(4, 1, 0);
+    s->IncrementLevelsPassed();
+    auto e = s->GetPreviousScore();
+    ASSERT_TRUE(e);
+    e->LevelsPassed = INT32_MAX;  // as a damaged or crafted file may hold
+    e->LevelsFailed = INT32_MAX;
+    s->IncrementLevelsPassed();
+    s->IncrementLevelsFailed();
+    EXPECT_EQ(e->LevelsPassed, INT32_MAX);
+    EXPECT_EQ(e->LevelsFailed, INT32_MAX);
+}
+
 TEST_F(SettingsInfoTest, FailThenPass) {
     Run(4, 1, 0);
     s->IncrementLevelsFailed();

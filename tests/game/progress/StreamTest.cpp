@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "progress/NrbfReader.h"
 #include "progress/NrbfWriter.h"
+#include "progress/SaveFile.h"
 #include "progress/SettingsInfoCodec.h"
 
 namespace {
@@ -29,7 +30,9 @@ struct Bytes {
         return *this;
     }
     Bytes& str(const std::string& s) {
-        u8(static_cast<uint8_t>(s.size()));
+        size_t n = s.size();
+        for (; n >= 0x80; n >>= 7) u8(static_cast<uint8_t>(n | 0x80));
+        u8(static_cast<uint8_t>(n));
         b.insert(b.end(), s.begin(), s.end());
         return *this;
     }
@@ -129,6 +132,26 @@ TEST(SaveStream, DamagedStreamsAreRefusedWithTheReason) {
                  .i32(2).i32(-1).i32(0x3FFFFFFF).u8(11);
          },
          "lastDateSaved: a date after the year 9999"},
+        {"class of absurdly many members",
+         [] {
+             // Fits in its bytes, but each member costs far more in memory.
+             Bytes b;
+             b.header().library().u8(5).i32(1).str("SettingsInfo").i32(1000);
+             for (int i = 0; i < 1000; ++i) b.str("");
+             for (int i = 0; i < 1000; ++i) b.u8(1);
+             b.i32(2);
+             for (int i = 0; i < 1000; ++i) b.u8(10);
+             return b.u8(11);
+         },
+         "declares 1000 members, more than 256"},
+        {"library records without end",
+         [] {
+             Bytes b;
+             b.header();
+             for (int id = 2; id < 40; ++id) b.library(id);
+             return b.holder(1).u8(10).u8(11);
+         },
+         "too many library records"},
         {"nesting without end",
          [] {
              Bytes b;
@@ -272,6 +295,46 @@ TEST(SaveStream, AnEntryInTwoListsStaysOneEntry) {
     EXPECT_EQ(kept->Value, 4242);
 }
 
+// A record whose achievements list holds n entries; the first is an
+// Achievement whose Id is a string of idBytes; every later entry either
+// refers to that same object or is another object whose Id refers to that
+// same string.
+std::vector<uint8_t> AchievementsSharing(bool sameObject, int32_t n, size_t idBytes) {
+    const std::string list =
+        "System.Collections.Generic.List`1[[Oxlumen.Gaming.Achievement, NabberNed, Version=1.0.0.0, Culture=neutral, "
+        "PublicKeyToken=null]]";
+    Bytes b;
+    b.header().library();
+    b.u8(5).i32(1).str("SettingsInfo").i32(1).str("achievements").u8(3).str(list).i32(2).u8(9).i32(3);
+    b.u8(4).i32(3).str(list).i32(2).str("_items").str("_size").u8(2).u8(0).u8(8).u8(9).i32(4).i32(n);
+    b.u8(16).i32(4).i32(n);
+    b.u8(5).i32(5).str("Oxlumen.Gaming.Achievement").i32(1).str("<Id>k__BackingField").u8(1).i32(2);
+    b.u8(6).i32(6).str(std::string(idBytes, 'A'));
+    for (int32_t i = 1; i < n; ++i) {
+        if (sameObject)
+            b.u8(9).i32(5);
+        else
+            b.u8(1).i32(100 + i).i32(5).u8(9).i32(6);
+    }
+    return b.u8(11).b;
+}
+
+TEST(SaveStream, SharedAchievementsAndStringsCostNoMoreThanTheirBytes) {
+    // One object referred to by every entry is read once and shared.
+    auto s = progress::DecodeSettings(AchievementsSharing(true, 1000, 64 << 10));
+    ASSERT_EQ(s->achievements.size(), 1000u);
+    EXPECT_EQ(s->achievements[0]->Id.size(), 64u << 10);
+    EXPECT_EQ(s->achievements[999], s->achievements[0]);
+    // Distinct objects sharing one long string would each copy it.
+    std::string error = ErrorOf(AchievementsSharing(false, 1000, 64 << 10));
+    EXPECT_NE(error.find("achievements[1].Id: its strings are shared more often"), std::string::npos) << error;
+    // A few short shared strings are fine.
+    auto few = progress::DecodeSettings(AchievementsSharing(false, 20, 4));
+    ASSERT_EQ(few->achievements.size(), 20u);
+    EXPECT_EQ(few->achievements[19]->Id, "AAAA");
+    EXPECT_NE(few->achievements[19], few->achievements[0]);
+}
+
 TEST(SaveStream, ReferencesMustNameAnObjectOfTheExpectedClass) {
     auto bytes = progress::EncodeSettings(*samples::Build(samples::Cases()[0]));
     // easyScores (a reference to object 5) pointed at the inventory array (object 10).
@@ -290,6 +353,9 @@ TEST(SaveStream, ByteArrayFormReportsEmptyAndDamagedInput) {
     bytes.resize(bytes.size() / 2);
     EXPECT_EQ(SettingsInfo::FromByteArray(bytes), nullptr);
     EXPECT_TRUE(log.Contains("Error when reading SettingsInfo byte array: the stream ends early"));
+    std::vector<uint8_t> huge(static_cast<size_t>(progress::kMaxSaveFileBytes) + 1);
+    EXPECT_EQ(SettingsInfo::FromByteArray(huge), nullptr);
+    EXPECT_TRUE(log.Contains("Error when reading SettingsInfo byte array: 33554433 bytes, too large for a save file"));
 }
 
 }  // namespace
