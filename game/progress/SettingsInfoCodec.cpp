@@ -1,6 +1,7 @@
 #include "progress/SettingsInfoCodec.h"
 
 
+#include <algorithm>
 #include <bit>
 #include <string>
 #include <unordered_map>
@@ -330,10 +331,13 @@ private:
         ScoreList out;
         int32_t size;
         const Object* items = ListItems(v, what, IsScoreList, size);
-        out.reserve(static_cast<size_t>(size));
+        // A run of nulls makes a long list in a few bytes: reserve no more than
+        // the stream's objects, which bound the distinct entries.
+        size_t most = std::min(static_cast<size_t>(size), g_.ObjectCount());
+        out.reserve(most);
         // The entries of a list share one allocation; each entry keeps it alive.
         auto block = std::make_shared<std::vector<Score>>();
-        block->reserve(static_cast<size_t>(size));  // never grows past this: entries point into it
+        block->reserve(most);  // never grows past this: entries point into it
         auto blockIndex = static_cast<uint32_t>(blocks_.size());
         blocks_.push_back(block);
         if (scores_.empty()) scores_.resize(g_.ObjectCount());
@@ -369,7 +373,7 @@ private:
         AchievementList out;
         int32_t size;
         const Object* items = ListItems(v, "achievements", IsAchievementList, size);
-        out.reserve(static_cast<size_t>(size));
+        out.reserve(std::min(static_cast<size_t>(size), g_.ObjectCount()));
         if (achievementsMet_.empty()) achievementsMet_.resize(g_.ObjectCount());
         for (int32_t i = 0; i < size; ++i) {
             const Value& e = items->values[static_cast<size_t>(i)];
