@@ -230,7 +230,7 @@ void Runtime::Tick(float frameSeconds) {
     Time::unscaledDeltaTime = frameSeconds;
     Time::deltaTime = frameSeconds * Time::timeScale;
     Time::unscaledTime += frameSeconds;
-    Time::realtimeSinceStartup += frameSeconds;
+    Time::realtimeSinceStartup = Time::realClock ? Time::realClock() : Time::realtimeSinceStartup + frameSeconds;
     Time::time += Time::deltaTime;
 
     RunStarts();

@@ -13,6 +13,10 @@ struct Time {
     static inline float fixedTime = 0;
     static inline float unscaledTime = 0;
     static inline double realtimeSinceStartup = 0;
+    // Set by a windowed backend: realtimeSinceStartup then reads the wall
+    // clock, so stalls and capped frames still count. Unset, it is the sum of
+    // the frame times (headless runs stay repeatable).
+    static inline double (*realClock)() = nullptr;
     static inline int frameCount = 0;
     static inline int maxFixedStepsPerFrame = 8;
     static inline bool inFixedStep = false;

@@ -145,6 +145,11 @@ void CharacterMotor::CastRays(Vec2& delta, const Rect& box, bool horizontal) {
         Vec2 origin = from + (to - from) * t;
         RaycastHit2D hit = PhysicsWorld::Get().RaycastGathered(near_, origin, dir, limit + (hitAny ? kReach : 0));
         if (!hit) continue;
+        // Feet already below a one-way platform's top (sunk in by a drop
+        // shorter than the skin): it no longer holds them.
+        if (!horizontal && sign < 0 && hit.distance < skin - kReach &&
+            ((oneWayPlatformMask >> (hit.collider->layer() & 31)) & 1u))
+            continue;
         hitAny = true;
         if (hit.distance < limit) limit = hit.distance;
         AddHit(hit);

@@ -4,9 +4,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Screen.h"
@@ -15,7 +17,16 @@
 
 namespace engine {
 
+namespace {
+// Taken when the engine library loads: close enough to the start of the process.
+const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
+double SecondsSinceProcessStart() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - kProcessStart).count();
+}
+}  // namespace
+
 SdlBackend::SdlBackend(Mode mode, int width, int height) : mode_(mode) {
+    if (mode == Mode::Window) Time::realClock = &SecondsSinceProcessStart;
     width = std::clamp(width, 16, 8192);
     height = std::clamp(height, 16, 8192);
     Uint32 systems = mode == Mode::Window ? SDL_INIT_VIDEO | SDL_INIT_EVENTS : SDL_INIT_EVENTS;
@@ -57,6 +68,7 @@ SdlBackend::SdlBackend(Mode mode, int width, int height) : mode_(mode) {
 }
 
 SdlBackend::~SdlBackend() {
+    if (Time::realClock == &SecondsSinceProcessStart) Time::realClock = nullptr;
     device_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);

@@ -8,6 +8,9 @@ void abaseEntity::Awake() {
     boxCollider2D = FindComponentOfType("BoxCollider2D");
     animator = FindComponentOfType("AnimationPlayer");
     wayPointManager = FindComponentOfType("WaypointManager");
+    // Data may have switched these off before the parts above were found.
+    if (!_isVisible) set_isVisible(false);
+    if (!_colliderActive) set_colliderActive(false);
 }
 
 engine::Component* abaseEntity::FindComponentOfType(const char* typeName) const {

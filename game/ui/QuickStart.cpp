@@ -6,9 +6,16 @@
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
 #include "level/LevelInfo.h"
+#include "progress/SettingsInfo.h"
 
 void QuickStart::PlayLevel(int level) {
     GameData& gd = GameManager::EnsureGameData();
+    // As the level menu does: a chosen level is not the tutorial, and the
+    // difficulty follows the player's mode.
+    if (auto& settings = gd.settingsInfo) {
+        settings->showTutorial = false;
+        settings->SetDifficultyLevel();
+    }
     gd.levelInfo->PrepareNewLevel(gd.buildingNumber, level < 0 ? 1 : level);
     engine::Runtime::Get().LoadScene("LevelScene");
 }

@@ -35,6 +35,20 @@ TEST_F(TimeTest, FixedStepsFollowScaledTime) {
     EXPECT_FLOAT_EQ(Time::realDeltaTime(), 0.0f);
 }
 
+// A window's backend lends its wall clock: a stall longer than the capped
+// frame still counts in the real time since start-up.
+TEST_F(TimeTest, RealTimeFollowsTheWallClockWhenOneIsSet) {
+    static double wall = 0;
+    Time::realClock = [] { return wall; };
+    wall = 5.0;
+    Frames(1, 0.1f);
+    EXPECT_DOUBLE_EQ(Time::realtimeSinceStartup, 5.0);
+    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime, 0.1f);
+    Time::realClock = nullptr;
+    Frames(1, 0.1f);
+    EXPECT_NEAR(Time::realtimeSinceStartup, 5.1, 1e-6);
+}
+
 TEST_F(TimeTest, LongFrameRunsABoundedNumberOfSteps) {
     auto* c = NewObject("c")->AddComponent<Counter>();
     Runtime::Get().Tick(5.0f);

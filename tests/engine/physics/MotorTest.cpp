@@ -126,6 +126,27 @@ TEST_F(MotorTest, PassThroughSwitchDropsThroughForOneMove) {
     EXPECT_NEAR(Feet(m), 0, 1e-4);
 }
 
+// At a high frame rate the dropping move is shorter than the skin: once the
+// feet are below the board's top, the board lets the next small moves go on.
+TEST_F(MotorTest, ShortDropsFallThroughAOneWayPlatform) {
+    Box({"Ledge", {0, 2.9f}, {6, 0.2f}, "OneWayPlatform"});
+    Box({"Floor", {0, -0.5f}, {20, 1}, "Ground"});
+    CharacterMotor* m = Hero({0, 3});
+    m->Move({0, -0.1f});
+    ASSERT_TRUE(m->isGrounded());
+    m->ignoreOneWayPlatformsThisFrame = true;
+    m->Move({0, -0.007f});  // 3 x gravity x (1/144 s)^2
+    ASSERT_LT(Feet(m), 3.0f);
+    for (int i = 0; i < 40 && Feet(m) > 2.7f; ++i) m->Move({0, -0.01f});
+    EXPECT_LT(Feet(m), 2.8f);  // under the board
+    EXPECT_FALSE(m->isGrounded());
+    // Resting on a board is not sinking into it: it still holds.
+    m->transform()->SetPosition({0, 3.8f});
+    for (int i = 0; i < 3; ++i) m->Move({0, -0.5f});
+    EXPECT_NEAR(Feet(m), 3, 1e-4);
+    EXPECT_TRUE(m->isGrounded());
+}
+
 TEST_F(MotorTest, VelocityIsDisplacementOverTheRealTimeStep) {
     Box({"Wall", {3.5f, 0}, {1, 10}, "Ground"});
     struct Case {

@@ -292,6 +292,25 @@ TEST_F(AudioManagersTest, TheRealBootstrapSceneWiresBothManagersToTheirOutputs) 
     EXPECT_EQ(mus->clip()->name(), "MainMenuMusic");
 }
 
+// The saved record is loaded before the two managers wake: a player's volumes
+// are the outputs' volumes from the first frame.
+TEST_F(AudioManagersTest, TheBootstrapSetsTheOutputsFromTheSavedRecord) {
+    GameManager::ResetStatics();
+    Oxlumen::Networking::Connectivity::SetProbe([](const std::string&) { return false; });
+    ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("Bootstrap"));
+    SettingsInfo& saved = *GameManager::gameData->settingsInfo;
+    saved.musicVolume = 0.3f;
+    saved.soundEffectsVolume = 0.2f;
+    saved.SaveSettings();
+    engine::Runtime::Get().Reset();
+    GameManager::ResetStatics();
+    ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("Bootstrap"));
+    Oxlumen::Networking::Connectivity::SetProbe(nullptr);
+    ASSERT_TRUE(GameManager::soundManager && GameManager::musicManager);
+    EXPECT_NEAR(GameManager::musicManager->audioSource.get()->volume(), 0.3f, 1e-6);
+    EXPECT_NEAR(GameManager::soundManager->audioSource.get()->volume(), 0.2f, 1e-6);
+}
+
 // The same managers on the real mixer (SDL's disk driver writes the mix to a file).
 class AudioManagersOnDiskTest : public AudioManagersTest {
 protected:

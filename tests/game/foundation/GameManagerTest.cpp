@@ -235,6 +235,12 @@ TEST_F(GameManagerTest, PauseAndResumeEachSettleTheStock) {
     engine::Runtime::Get().SendApplicationPause(false);
     EXPECT_EQ(s.lastDateSaved, saved);
     EXPECT_EQ(s.totalTimePlayed, stamped);
+    // Resuming settles too: the flag of the pause event is not looked at.
+    s.inventory[ToInt(CollectibleTypes::Clock)].activeCount = 1;
+    s.inventoryNeedsSaving = true;
+    engine::Runtime::Get().SendApplicationPause(false);
+    EXPECT_EQ(s.inventory[ToInt(CollectibleTypes::Clock)].available, 3);
+    EXPECT_FALSE(s.inventoryNeedsSaving);
 }
 
 TEST_F(GameManagerTest, QuitSettlesAndLogsTheRunningTime) {

@@ -120,6 +120,17 @@ TEST_F(abaseEntityTest, TemplateDataSetsEveryFieldByName) {
     auto* ge = go->GetComponent<GameEntity>();
     ASSERT_NE(ge, nullptr);
     EXPECT_EQ(ge->baseEntity.get(), e);
+    // Switched off in data: the renderer and the collider follow once they are found.
+    std::ofstream(root + "/items/Hidden.json") << R"({"name": "Hidden", "components": [
+        {"type": "SpriteRenderer"}, {"type": "BoxCollider2D"},
+        {"type": "TestItem", "isVisible": false, "colliderActive": false}]})";
+    engine::Resources::ClearCache();
+    engine::GameObject* hidden = engine::Resources::Instantiate("Items/Hidden");
+    ASSERT_NE(hidden, nullptr);
+    auto* h = hidden->GetComponent<TestItem>();
+    ASSERT_TRUE(h->spriteRenderer && h->boxCollider2D);
+    EXPECT_FALSE(h->spriteRenderer->enabled());
+    EXPECT_FALSE(h->boxCollider2D->enabled());
     // aFloor is abstract: a template cannot create it.
     EXPECT_EQ(engine::Resources::Instantiate("Items/Floor"), nullptr);
     engine::Assets::RemoveRoot(root);

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "FloorFixture.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "level/FloorChecks.h"
@@ -172,4 +173,19 @@ TEST(FloorReach, JumpsOverLowBlocksButNotWalls) {
     EXPECT_TRUE(level::ReachFrom(ParseFloorFile(tall, "r.floor"), {{2, 0}}, true).exits.empty());
     // A one-way platform catches him from above; he walks off its end.
     EXPECT_FALSE(level::ReachFrom(design(open, "--------            "), {{2, 0}}, true).exits.empty());
+}
+
+// The format example designers copy from assets/floors/README.md must load.
+TEST(FloorFile, TheReadmeExampleLoads) {
+    auto readme = engine::Assets::Find("floors/README.md");
+    ASSERT_TRUE(readme);
+    std::string text;
+    ASSERT_TRUE(engine::Assets::ReadText(*readme, text));
+    size_t open = text.find("```\n# comment");
+    ASSERT_NE(open, std::string::npos);
+    open += 4;
+    size_t close = text.find("```", open);
+    ASSERT_NE(close, std::string::npos);
+    FloorDesign d = ParseFloorFile(text.substr(open, close - open), "README example");
+    EXPECT_EQ(d.design, "7");
 }

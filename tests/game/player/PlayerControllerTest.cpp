@@ -111,6 +111,20 @@ TEST_F(PlayerControllerTest, LaddersAreClimbedAsChildrenAndJumpedOffWithTheLower
     EXPECT_NEAR(pc->movementData.velocity.y, 10.0f - 25.0f / 60, 1e-3);
 }
 
+TEST_F(PlayerControllerTest, LeavingALadderInMidAirLetsGoOfIt) {
+    Floor(0);
+    auto* ladder = Ladder({-0.3f, 0}, {0.3f, 10});
+    Hero({0, 0});
+    Steps(2);
+    Steps(60, Up());
+    ASSERT_EQ(pc->transform()->parent(), ladder->transform());
+    int frames = 0;
+    while (state() == MovementState::CLIMBING && frames++ < 60) Step(Left());
+    ASSERT_NE(state(), MovementState::CLIMBING);
+    EXPECT_GT(feet().y, 1.0f);  // still high up: no floor has touched him
+    EXPECT_EQ(pc->transform()->parent(), nullptr);
+}
+
 TEST_F(PlayerControllerTest, FallsKillFromTenUnitsBelowTheStartOfTheFall) {
     struct Case { float lowerFloor; bool dies; };
     for (Case c : {Case{-5, false}, Case{-9.5f, false}, Case{-10.5f, true}, Case{-20, true}}) {
@@ -131,7 +145,7 @@ TEST_F(PlayerControllerTest, FallsKillFromTenUnitsBelowTheStartOfTheFall) {
 
 TEST_F(PlayerControllerTest, DeadIsFinalButGravityGoesOn) {
     Floor(0, -100, 2);
-    auto* lower = Floor(-15);
+    auto* lower = Floor(-15, -100, 100, "OneWayPlatform");  // down would drop a living hero through it
     Floor(-30);
     Hero({0, 0});
     Steps(2);

@@ -6,6 +6,7 @@
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
 #include "level/LevelInfo.h"
+#include "progress/SettingsInfo.h"
 #include "support/EngineFixture.h"
 #include "support/SdlEvents.h"
 
@@ -43,13 +44,18 @@ protected:
 
 // The way from the main menu into a level and back, as a player clicks it.
 TEST_F(QuickStartTest, PlayStartsLevelOneAndEscapeComesBack) {
+    // Started through the bootstrap, as a new player: the record still asks for the tutorial.
+    ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("Bootstrap"));
+    Frame();
+    ASSERT_TRUE(GameManager::EnsureGameData().settingsInfo->showTutorial);
     ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("MainMenuScene"));
     Frames(1);
     Click(640, 290);  // "Play" in the middle of a 1280x720 screen
     ASSERT_EQ(Scene(), "LevelScene");
     GameData& gd = GameManager::EnsureGameData();
     EXPECT_EQ(gd.levelNumber, 1);
-    EXPECT_GE(gd.levelInfo->totalFloors(), 35);  // prepared, not left at zero
+    EXPECT_EQ(gd.levelInfo->totalFloors(), 50);  // level 1's building, not the tutorial's 35 floors
+    EXPECT_FALSE(gd.settingsInfo->showTutorial);
     EXPECT_NE(engine::GameObject::FindWithTag("Player"), nullptr);
 
     Tap(SDL_SCANCODE_ESCAPE);
