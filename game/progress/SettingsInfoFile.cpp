@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <new>
-#include <stdexcept>
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
