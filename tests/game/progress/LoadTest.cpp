@@ -293,6 +293,9 @@ void LimitAddressSpace(size_t headroom) {
 }
 
 TEST_F(SaveLoad, RunningOutOfMemoryOnlyMakesTheInputUnreadable) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator aborts instead of failing an allocation";
+#endif
     std::vector<uint8_t> big(16u << 20);
     ASSERT_TRUE(engine::Storage::WriteAtomic(File("1.0.8"), big));
     // In a child process, whose memory is then limited far below what reading needs.
