@@ -15,6 +15,7 @@ void SaveSettingsInGoogleCloud(SettingsInfo&) {
 }
 
 std::shared_ptr<SettingsInfo> GetSettingsFromGoogleCloud(SettingsInfo& settingsInfo) {
+    settingsInfo.savedInGameServicesCloud();  // logs the stored flag; always false
     engine::Log::Info(
         "OXLUMEN-LOG - GetSettingsFromGoogleCloud but savedInGameServicesCloud == false so getting from local file.");
     std::string error;

@@ -25,6 +25,7 @@ NABBER_STARTUP {
 namespace {
 
 constexpr const char* kOptedInKey = "OptedInGameServices";
+constexpr const char* kSavedInCloudKey = "SavedInGameServicesCloud";
 
 // The current level: GameData's numbers and the live LevelInfo's counters.
 struct CurrentLevel {
@@ -81,6 +82,17 @@ bool SettingsInfo::optedInGameServicesCloud() const {
 void SettingsInfo::set_optedInGameServicesCloud(bool value) {
     engine::Log::Info("OXLUMEN-LOG - SET optedInGameServicesCloud " + engine::Format::Bool(value));
     engine::Preferences::SetInt(kOptedInKey, value ? 1 : 0);
+}
+
+bool SettingsInfo::savedInGameServicesCloud() const {
+    bool stored = engine::Preferences::GetInt(kSavedInCloudKey, 0) == 1;
+    engine::Log::Info("OXLUMEN-LOG - GET savedInGameServicesCloud " + engine::Format::Bool(stored));
+    return false;
+}
+
+void SettingsInfo::set_savedInGameServicesCloud(bool value) {
+    engine::Log::Info("OXLUMEN-LOG - SET savedInGameServicesCloud " + engine::Format::Bool(value));
+    engine::Preferences::SetInt(kSavedInCloudKey, value ? 1 : 0);
 }
 
 // ---- difficulty and leaderboard ----

@@ -63,6 +63,10 @@ public:
     // "OptedInGameServices" so it survives replacement of the record.
     bool optedInGameServicesCloud() const;
     void set_optedInGameServicesCloud(bool value);
+    // Whether the last cloud upload succeeded. Reading it logs the stored
+    // value but yields false: no load path takes the record from the cloud.
+    bool savedInGameServicesCloud() const;
+    void set_savedInGameServicesCloud(bool value);
 
     // ---- difficulty and leaderboard ----
     void SetDifficultyLevel();

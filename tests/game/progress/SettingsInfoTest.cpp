@@ -78,6 +78,18 @@ TEST_F(SettingsInfoTest, OptInLivesInThePreferencesAndLogs) {
                                                      "OXLUMEN-LOG - GET optedInGameServicesCloud True"}));
 }
 
+TEST_F(SettingsInfoTest, CloudFlagIsStoredButAlwaysReadsFalse) {
+    engine::LogCapture log;
+    s->set_savedInGameServicesCloud(true);
+    EXPECT_EQ(engine::Preferences::GetInt("SavedInGameServicesCloud"), 1);
+    EXPECT_FALSE(s->savedInGameServicesCloud());  // no load path takes the cloud copy
+    s->set_savedInGameServicesCloud(false);
+    EXPECT_EQ(engine::Preferences::GetInt("SavedInGameServicesCloud"), 0);
+    EXPECT_EQ(log.texts(), (std::vector<std::string>{"OXLUMEN-LOG - SET savedInGameServicesCloud True",
+                                                     "OXLUMEN-LOG - GET savedInGameServicesCloud True",
+                                                     "OXLUMEN-LOG - SET savedInGameServicesCloud False"}));
+}
+
 TEST_F(SettingsInfoTest, ConstructorKeepsOptInWhenTheSaveFileExists) {
     engine::Preferences::SetInt("OptedInGameServices", 1);
     ASSERT_TRUE(engine::Storage::WriteAtomic(Globals::SettingsFilePath, std::string("x")));
