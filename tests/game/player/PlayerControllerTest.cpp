@@ -126,21 +126,39 @@ TEST_F(PlayerControllerTest, LeavingALadderInMidAirLetsGoOfIt) {
 }
 
 TEST_F(PlayerControllerTest, FallsKillFromTenUnitsBelowTheStartOfTheFall) {
-    struct Case { float lowerFloor; bool dies; };
-    for (Case c : {Case{-5, false}, Case{-9.5f, false}, Case{-10.5f, true}, Case{-20, true}}) {
-        SCOPED_TRACE(c.lowerFloor);
+    struct Case { float lowerFloor; bool dieOnFalling; bool dies; };
+    for (Case c : {Case{-5, true, false}, Case{-9.5f, true, false}, Case{-10.5f, true, true}, Case{-20, true, true},
+                   Case{-20, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.lowerFloor << (c.dieOnFalling ? "" : " without deadly falls"));
         engine::Runtime::Get().Reset();
         Floor(0, -100, 2);
         Floor(c.lowerFloor);
         Hero({0, 0});
+        pc->dieOnFalling = c.dieOnFalling;
         Steps(2);
         Steps(40, Right());  // off the ledge at x = 2
         Steps(150);
         EXPECT_NEAR(feet().y, c.lowerFloor, 1e-3);
         EXPECT_EQ(state() == MovementState::DEAD, c.dies);
-        EXPECT_EQ(pc->movementData.startDescendY, 0);
+        if (c.dieOnFalling) {
+            EXPECT_EQ(pc->movementData.startDescendY, 0);
+        }
         EXPECT_EQ(anim(), c.dies ? "Death" : "Idle");
     }
+}
+
+TEST_F(PlayerControllerTest, GrabbingALadderInMidFallEndsTheFallWithoutALanding) {
+    Floor(-12);
+    Ladder({-0.3f, -12}, {0.3f, 0});
+    Hero({0, 1});
+    Step(Down());
+    ASSERT_EQ(state(), MovementState::FALLING);
+    const float fallStart = pc->movementData.startDescendY;
+    Steps(300, Down());  // caught by the ladder, then climbed down 12 units to the floor
+    EXPECT_NEAR(feet().y, -12, 1e-3);
+    EXPECT_EQ(state(), MovementState::CLIMBING);
+    // Reaching the floor on the ladder is no landing: the fall is not judged or cleared.
+    EXPECT_EQ(pc->movementData.startDescendY, fallStart);
 }
 
 TEST_F(PlayerControllerTest, DeadIsFinalButGravityGoesOn) {
@@ -201,6 +219,71 @@ TEST_F(PlayerControllerTest, DownWhileJumpingOnlyLetsTheUpwardMovePass) {
     Step(Down());
     EXPECT_GT(feet().y, 0);
     EXPECT_NEAR(pc->movementData.velocity.y, v - 50.0f / 60, 1e-3);  // not tripled
+}
+
+TEST_F(PlayerControllerTest, ClimbingDownPassesThroughOneWayFloorsAtClimbingSpeed) {
+    Floor(0, -100, 100, "OneWayPlatform");
+    Floor(-10);
+    Ladder({-0.3f, -5}, {0.3f, 5});
+    Hero({0, 0});
+    Steps(2);
+    Step(Down());
+    EXPECT_NEAR(pc->movementData.velocity.y, -3.0f, 1e-3);  // not tripled like a drop
+    for (int i = 0; i < 59; ++i) {
+        Step(Down());
+        ASSERT_EQ(state(), MovementState::CLIMBING) << "frame " << i;  // moving down, yet not falling
+    }
+    EXPECT_NEAR(feet().y, -3.0f, 1e-3);
+    EXPECT_EQ(anim(), "Climb");
+}
+
+TEST_F(PlayerControllerTest, ClimbingSidewaysGoesAtAQuarterOfTheRunSpeed) {
+    Floor(0);
+    Ladder({-5, 0}, {5, 10});
+    Hero({0, 0});
+    Steps(2);
+    Steps(10, Up());
+    ASSERT_EQ(state(), MovementState::CLIMBING);
+    const Vec2 p = feet();
+    Steps(30, Keys(false, true, false, true));  // half a second of up and right
+    EXPECT_NEAR(feet().x - p.x, 10 * 0.25f * 0.5f, 1e-3);
+    EXPECT_NEAR(feet().y - p.y, 3 * 0.5f, 1e-3);
+    EXPECT_EQ(state(), MovementState::CLIMBING);
+}
+
+TEST_F(PlayerControllerTest, LandingStopsTheVerticalSpeedUnlessClimbing) {
+    for (bool climbing : {false, true}) {
+        SCOPED_TRACE(climbing ? "climbing down" : "falling");
+        engine::Runtime::Get().Reset();
+        Floor(0);
+        if (climbing) Ladder({-0.3f, 0}, {0.3f, 10});
+        Hero({0, 0.52f});  // the last move before the floor is a short one
+        const InputValues in = climbing ? Down() : kNone;
+        float before = feet().y;
+        for (int i = 0; i < 60 && !motor().isGrounded(); ++i) {
+            before = feet().y;
+            Step(in);
+        }
+        ASSERT_TRUE(motor().collisionState.becameGroundedThisFrame);
+        ASSERT_NEAR(feet().y, 0, 1e-3);
+        ASSERT_LT(before - feet().y, 0.04f);
+        // On the ladder the speed of that short last move stays.
+        const float expected = climbing ? (feet().y - before) * 60 : 0;
+        EXPECT_NEAR(pc->movementData.velocity.y, expected, 1e-3);
+    }
+}
+
+TEST_F(PlayerControllerTest, WithNoRunSpeedSideInputNeitherMovesNorTurnsTheHero) {
+    Floor(0);
+    Hero({0, 0});
+    Steps(2);
+    pc->movementData.runSpeed = 0;  // as after the game is over
+    Steps(10, Left());
+    EXPECT_EQ(feet().x, 0);
+    EXPECT_EQ(pc->movementData.normalizedHorizontalSpeed, 0);
+    EXPECT_EQ(state(), MovementState::IDLE);
+    EXPECT_EQ(anim(), "Idle");
+    EXPECT_GT(pc->transform()->localScale().x, 0);
 }
 
 TEST_F(PlayerControllerTest, RightWinsOverLeftAndUpOverDown) {
@@ -269,6 +352,19 @@ TEST_F(PlayerControllerTest, RidesMovingPlatformsAndLeavesThemOnOtherGround) {
     EXPECT_NEAR(feet().y, -4, 1e-3);
     EXPECT_EQ(pc->transform()->parent(), nullptr);
     EXPECT_NE(state(), MovementState::DEAD);
+}
+
+TEST_F(PlayerControllerTest, AMovingPlatformDoesNotTakeTheHeroOffHisLadder) {
+    auto* platform = Floor(0, -3, 3, "MovingPlatform");
+    auto* ladder = Ladder({-0.3f, 0}, {0.3f, 5});
+    Hero({0, 1});
+    Steps(40, Down());  // down the ladder and on pressing against the platform
+    ASSERT_NEAR(feet().y, 0, 1e-3);
+    EXPECT_EQ(pc->transform()->parent(), ladder->transform());
+    // Off the ladder, the platform is what he stands on and rides.
+    Steps(20, Right());
+    ASSERT_NE(state(), MovementState::CLIMBING);
+    EXPECT_EQ(pc->transform()->parent(), platform->transform());
 }
 
 TEST_F(PlayerControllerTest, InputIsIgnoredWhenNotAcceptedButGravityActs) {
