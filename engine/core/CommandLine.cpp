@@ -1,6 +1,7 @@
 #include "engine/core/CommandLine.h"
 
 #include <charconv>
+#include <cstdio>
 #include <map>
 
 namespace engine {
@@ -17,8 +18,12 @@ State& S() {
 }  // namespace
 
 void CommandLine::AddOption(Option o) {
+    // Two parts of the game claiming one option would depend on start-up order.
     for (auto& e : S().options)
-        if (e.name == o.name) { e = std::move(o); return; }
+        if (e.name == o.name) {
+            std::fprintf(stderr, "nabber: the option %s is defined twice; the first one stays\n", o.name.c_str());
+            return;
+        }
     S().options.push_back(std::move(o));
 }
 const std::vector<CommandLine::Option>& CommandLine::Options() { return S().options; }

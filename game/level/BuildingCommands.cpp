@@ -13,13 +13,6 @@
 namespace level {
 namespace {
 
-bool ValidLevel(const std::string& v) {
-    if (v.empty() || v.size() > 4) return false;
-    for (char c : v)
-        if (c < '0' || c > '9') return false;
-    return std::stoi(v) <= 1000;
-}
-
 // The level the options name; false when neither --level nor --tutorial is given.
 bool SetupFromOptions(const char* command, LevelSetup& s, std::string& difficultyName) {
     difficultyName = engine::CommandLine::Value("--difficulty").value_or("Normal");
@@ -78,7 +71,7 @@ int CheckFloorsCommand() {
 
 NABBER_STARTUP {
     using engine::CommandLine;
-    CommandLine::AddOption({"--level", "N", "level number for --dump-building and --render-building", ValidLevel});
+    // --level N itself is the game's option (player/HeroOptions.cpp); the commands read it too.
     CommandLine::AddOption({"--difficulty", "Easy|Normal|Hard", "difficulty for the building commands (default Normal)",
                             [](const std::string& v) { return v == "Easy" || v == "Normal" || v == "Hard"; }});
     CommandLine::AddOption({"--tutorial", "", "the building commands: the tutorial's building", nullptr});

@@ -9,7 +9,6 @@ void Flashlight::SetActive(bool active) { gameObject()->SetActive(active); }
 
 void Flashlight::FlipFlashlight(PlayerController& playerController) {
     // Only the z angle exists in 2D; x and y are kept as last written.
-    euler[2] = transform()->localRotation();
     euler[2] = playerController.transform()->localScale().x < 0 ? 90.0f : 270.0f;
     transform()->SetLocalRotation(euler[2]);
 }

@@ -39,7 +39,7 @@ bool RecordFile(const std::string& v) {
 
 NABBER_STARTUP {
     using engine::CommandLine;
-    CommandLine::AddOption({"--level", "N", "start straight in level N (0-1000; 0 is the tutorial's number)",
+    CommandLine::AddOption({"--level", "N", "start straight in level N (0-1000; 0 is the tutorial's number); the building commands build it",
                             LevelNumber});
     CommandLine::AddOption({"--keyboard", "", "steer the hero with the arrows and space (ladders, dropping through)",
                             nullptr});
