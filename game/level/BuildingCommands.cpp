@@ -60,7 +60,8 @@ int RenderBuildingCommand() {
 int CheckFloorsCommand() {
     auto problems = CheckFloors();
     for (auto& p : problems)
-        std::fprintf(stderr, "design %s: %s: %s\n", p.design.c_str(), p.rule.c_str(), p.detail.c_str());
+        std::fprintf(stderr, "%s%sdesign %s: %s: %s\n", p.file.c_str(), p.file.empty() ? "" : ": ", p.design.c_str(),
+                     p.rule.c_str(), p.detail.c_str());
     if (!problems.empty()) {
         std::fprintf(stderr, "nabber --check-floors: %zu problem(s)\n", problems.size());
         return 1;

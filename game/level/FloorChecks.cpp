@@ -94,7 +94,7 @@ FloorSet LoadFloorSet(std::vector<FloorProblem>& problems) {
     s.designs.assign(26, nullptr);
     auto load = [&](const std::string& path, const std::string& name) {
         const FloorDesign* d = FindFloorDesign(path);
-        if (!d) problems.push_back({name, "well-formed", path + " is missing or does not read (see the log)"});
+        if (!d) problems.push_back({name, "well-formed", path + " is missing or does not read (see the log)", {}});
         return d;
     };
     s.ceiling = load("Floors/Ceiling", "Ceiling");
@@ -106,7 +106,7 @@ FloorSet LoadFloorSet(std::vector<FloorProblem>& problems) {
 std::vector<FloorProblem> CheckFloorSet(const FloorSet& set) {
     std::vector<FloorProblem> out;
     auto bad = [&](const FloorDesign* d, const char* rule, std::string detail) {
-        out.push_back({Name(d), rule, std::move(detail)});
+        out.push_back({Name(d), rule, std::move(detail), d->file});
     };
     std::vector<const FloorDesign*> random;  // designs 2..25 that loaded
     for (int t = 2; t <= 25; ++t)
@@ -230,13 +230,14 @@ std::vector<FloorProblem> CheckGeneration(long drawsPerFloor) {
         BuildingPlan p = PlanBuilding(s, drawsPerFloor * s.totalFloors);
         std::string where = std::string("level ") + std::to_string(run.level) + " " + run.name;
         if (!p.ok) {
-            out.push_back({"all", "generates", where + ": " + p.error});
+            out.push_back({"all", "generates", where + ": " + p.error, {}});
             continue;
         }
         int m = (s.totalFloors - s.starSkipTop - s.starSkipBottom - 2) / 3;
         if (m < 1 || p.starObjects < 3 * m)
             out.push_back({"all", "generates", where + ": " + std::to_string(p.starObjects) + " star objects, " +
-                                                   std::to_string(3 * m) + " needed"});
+                                                   std::to_string(3 * m) + " needed",
+                           {}});
     }
     return out;
 }
@@ -247,7 +248,7 @@ std::vector<FloorProblem> CheckFloors() {
     // The spawn points' items: a kind without a loadable template never spawns.
     for (int kind = 4; kind <= 7; ++kind)
         if (!ItemTemplate(kind).exists)
-            out.push_back({"items", "well-formed", std::string(ItemTemplatePath(kind)) + " is missing or has no entity"});
+            out.push_back({"items", "well-formed", std::string(ItemTemplatePath(kind)) + " is missing or has no entity", {}});
     auto more = CheckFloorSet(set);
     out.insert(out.end(), more.begin(), more.end());
     if (out.empty()) {

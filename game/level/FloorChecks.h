@@ -15,6 +15,7 @@ struct FloorProblem {
     std::string design;  // "7", "Ceiling", ...
     std::string rule;    // "well-formed", "successor", "deadly-fall", "crossable", "generates"
     std::string detail;
+    std::string file;    // the design's file, when one is to blame
 };
 
 // Where the hero can get to inside one floor, moving with left, right and
