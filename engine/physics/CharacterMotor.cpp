@@ -137,6 +137,10 @@ void CharacterMotor::CastRays(Vec2& delta, const Rect& box, bool horizontal) {
     Vec2 far = dir * reach;
     PhysicsWorld::Get().Gather({std::min(from.x, to.x + far.x), std::min(from.y, to.y + far.y)},
                                {std::max(to.x, from.x + far.x), std::max(to.y, from.y + far.y)}, f, near_);
+    // Feet already below a one-way platform's top (sunk in by a drop shorter
+    // than the skin): it no longer holds them, and what lies beyond still does.
+    if (!horizontal && sign < 0 && (mask & oneWayPlatformMask))
+        PhysicsWorld::Get().DropTopsAbove(near_, oneWayPlatformMask, box.y + kReach);
     if (near_.empty()) return;
     const size_t firstHit = hits_.size();
     bool hitAny = false;
@@ -145,11 +149,6 @@ void CharacterMotor::CastRays(Vec2& delta, const Rect& box, bool horizontal) {
         Vec2 origin = from + (to - from) * t;
         RaycastHit2D hit = PhysicsWorld::Get().RaycastGathered(near_, origin, dir, limit + (hitAny ? kReach : 0));
         if (!hit) continue;
-        // Feet already below a one-way platform's top (sunk in by a drop
-        // shorter than the skin): it no longer holds them.
-        if (!horizontal && sign < 0 && hit.distance < skin - kReach &&
-            ((oneWayPlatformMask >> (hit.collider->layer() & 31)) & 1u))
-            continue;
         hitAny = true;
         if (hit.distance < limit) limit = hit.distance;
         AddHit(hit);

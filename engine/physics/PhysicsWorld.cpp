@@ -594,10 +594,19 @@ void PhysicsWorld::Gather(Vec2 lo, Vec2 hi, const Filter& f, std::vector<int>& s
     });
 }
 
+void PhysicsWorld::DropTopsAbove(std::vector<int>& slots, unsigned mask, float y) const {
+    slots.erase(std::remove_if(slots.begin(), slots.end(),
+                               [&](int slot) {
+                                   const Entry& e = entries_[slot];
+                                   return ((mask >> (e.collider->layer() & 31)) & 1u) && e.aabb.upperBound.y > y;
+                               }),
+                slots.end());
+}
+
 RaycastHit2D PhysicsWorld::RaycastGathered(const std::vector<int>& slots, Vec2 origin, Vec2 dir, float distance) {
     RaycastHit2D best;
     float len = dir.Length();
-    if (!(distance > 0) || !(len > 0)) return best;
+    if (!(distance > 0) || !(len > 0) || !std::isfinite(distance)) return best;
     Vec2 d = dir / len;
     b2RayCastInput input;
     input.p1.Set(origin.x, origin.y);

@@ -41,6 +41,8 @@ public:
     // one move share one broadphase query).
     void Gather(Vec2 lo, Vec2 hi, const Filter& f, std::vector<int>& slots);
     RaycastHit2D RaycastGathered(const std::vector<int>& slots, Vec2 origin, Vec2 dir, float distance);
+    // Drops the gathered colliders on layers of mask whose top is above y.
+    void DropTopsAbove(std::vector<int>& slots, unsigned mask, float y) const;
     std::vector<Collider2D*> Overlap(Vec2 a, Vec2 b, const Filter& f, bool firstOnly);
 
     bool LayersMeet(int a, int b);

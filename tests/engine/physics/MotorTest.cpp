@@ -145,6 +145,16 @@ TEST_F(MotorTest, ShortDropsFallThroughAOneWayPlatform) {
     for (int i = 0; i < 3; ++i) m->Move({0, -0.5f});
     EXPECT_NEAR(Feet(m), 3, 1e-4);
     EXPECT_TRUE(m->isGrounded());
+    // A board lying on the ground: passing through it still lands on the ground.
+    Box({"Board", {8, 0.1f}, {2, 0.2f}, "OneWayPlatform"});
+    m->transform()->SetPosition({8, 1.1f});  // feet 0.1 above the board
+    m->Move({0, -0.1f});
+    ASSERT_NEAR(Feet(m), 0.2f, 1e-4);
+    m->ignoreOneWayPlatformsThisFrame = true;
+    m->Move({0, -0.007f});
+    m->Move({0, -0.5f});
+    EXPECT_NEAR(Feet(m), 0, 1e-4);
+    EXPECT_TRUE(m->isGrounded());
 }
 
 TEST_F(MotorTest, VelocityIsDisplacementOverTheRealTimeStep) {
