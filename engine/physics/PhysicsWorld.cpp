@@ -232,7 +232,6 @@ void PhysicsWorld::Register(Collider2D* c) {
     e.dirty = true;
     e.bodyStale = true;
     c->slot_ = slot;
-    slotOfId_[e.id] = slot;
     byTransform_[e.transform].push_back(slot);
     e.transform->SetWatched(true);
     dirty_.push_back(slot);
@@ -244,7 +243,6 @@ void PhysicsWorld::Unregister(Collider2D* c, bool deliverExits) {
     if (slot < 0) return;
     Entry& e = entries_[slot];
     if (e.proxy >= 0) TreeOf(e).DestroyProxy(e.proxy);
-    SetDynamic(e, slot, false);
     auto it = byTransform_.find(e.transform);
     if (it != byTransform_.end()) {
         auto& v = it->second;
@@ -256,7 +254,6 @@ void PhysicsWorld::Unregister(Collider2D* c, bool deliverExits) {
     }
     uint32_t id = e.id;
     bool paired = e.pairCount > 0;
-    slotOfId_.erase(id);
     e.Clear();
     c->slot_ = -1;
     free_.push_back(slot);
@@ -302,21 +299,6 @@ void PhysicsWorld::MarkBodyChanged(GameObject* root) {
     }
 }
 
-void PhysicsWorld::SetDynamic(Entry& e, int slot, bool dynamic) {
-    if (dynamic == (e.dynamicIndex >= 0)) return;
-    if (dynamic) {
-        e.dynamicIndex = static_cast<int>(dynamic_.size());
-        dynamic_.push_back(slot);
-    } else {
-        int i = e.dynamicIndex;
-        int last = dynamic_.back();
-        dynamic_[i] = last;
-        entries_[last].dynamicIndex = i;
-        dynamic_.pop_back();
-        e.dynamicIndex = -1;
-    }
-}
-
 void PhysicsWorld::Update(Entry& e, int slot) {
     BuildShape(e.collider->WorldCorners(), e.shape);
     e.aabb = BoundsOf(e.shape);
@@ -344,7 +326,6 @@ void PhysicsWorld::Update(Entry& e, int slot) {
     e.aligned = IsAxisAligned(e.shape);
     if (body != e.body) refit = true;
     e.body = body;
-    SetDynamic(e, slot, e.body != nullptr);
     e.dirty = false;
     // New or refitted broadphase boxes look for new candidate pairs.
     if (refit && !e.queued) {
@@ -399,7 +380,7 @@ void PhysicsWorld::Step() {
             if (slot == self) return true;
             const Entry& e = w->entries_[self];
             const Entry& o = w->entries_[slot];
-            if (!o.collider || (e.dynamicIndex < 0 && o.dynamicIndex < 0)) return true;
+            if (!o.collider || (!e.moving && !o.moving)) return true;
             if (!e.trigger && !o.trigger) return true;
             uint64_t key = Key(e.id, o.id);
             if (!w->candidateKeys_.insert(key).second) return true;
@@ -469,9 +450,10 @@ void PhysicsWorld::Step() {
 
     // Compare with the last step (both sorted): new pairs enter, kept ones
     // stay, the rest exit.
-    std::vector<std::pair<Event, uint64_t>> events;
-    events.reserve(found_.size());
-    std::vector<Pair> exits;
+    auto& events = stepEvents_;  // kept between steps for their capacity
+    auto& exits = stepExits_;
+    events.clear();
+    exits.clear();
     size_t j = 0;
     for (Pair& p : found_) {
         while (j < pairs_.size() && pairs_[j].key < p.key) exits.push_back(std::move(pairs_[j++]));

@@ -64,7 +64,6 @@ private:
         bool moving = false;      // under a body: kept in a moving tree
         bool bodyStale = true;    // body must be looked up again (bodies or parents changed)
         bool dirty = true;
-        int dynamicIndex = -1;    // place in dynamic_ while under a body
         int pairCount = 0;        // entries of pairs_ naming it
         bool queued = false;      // in refitted_
         bool aligned = true;      // axis-aligned: its bounds are its shape
@@ -73,7 +72,7 @@ private:
         b2AABB aabb;
         void Clear() {
             collider = nullptr; transform = nullptr; body = nullptr;
-            id = 0; proxy = -1; trigger = false; moving = false; dirty = false; dynamicIndex = -1; pairCount = 0;
+            id = 0; proxy = -1; trigger = false; moving = false; dirty = false; pairCount = 0;
             queued = false; aligned = true; lastCentre.SetZero();
         }
     };
@@ -91,7 +90,6 @@ private:
     PhysicsWorld();
     static void OnMoved(Transform& t);
     void Update(Entry& e, int slot);
-    void SetDynamic(Entry& e, int slot, bool dynamic);
     // Moving boxes live apart from the building's, so refitting them costs the
     // same however tall the building is.
     enum TreeKind { kStaticSolids, kStaticTriggers, kMovingSolids, kMovingTriggers, kTreeKinds };
@@ -114,14 +112,14 @@ private:
     }
 
     b2DynamicTree trees_[kTreeKinds];
+    std::vector<std::pair<Event, uint64_t>> stepEvents_;
+    std::vector<Pair> stepExits_;
     size_t sortedCandidates_ = 0;  // candidates_ before this index are in key order
     uint32_t pairsEdits_ = 0;  // bumped whenever pairs_ loses entries outside Step
     std::vector<Entry> entries_;
     std::vector<int> free_;
-    std::vector<int> dynamic_;                         // slots of colliders under a body
     std::vector<int> dirty_;                           // slots whose world copy is stale
     std::unordered_map<Transform*, std::vector<int>> byTransform_;
-    std::unordered_map<uint32_t, int> slotOfId_;
     std::vector<Pair> pairs_;                          // trigger contacts of the last step, by key
     std::vector<Pair> found_;                          // scratch of Step
     std::vector<Pair> candidates_;                     // broadphase boxes overlap
