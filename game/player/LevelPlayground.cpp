@@ -26,27 +26,6 @@ const engine::Vec2 kStart{-2.5f, 0};
 constexpr int kStarFloorsToSkip = 5;
 }  // namespace
 
-const char* MovementStateName(int state) {
-    switch (MovementState(state)) {
-        case MovementState::NONE: return "NONE";
-        case MovementState::IDLE: return "IDLE";
-        case MovementState::WALKING: return "WALKING";
-        case MovementState::RUNNING: return "RUNNING";
-        case MovementState::JUMPING: return "JUMPING";
-        case MovementState::HANGING: return "HANGING";
-        case MovementState::FALLING: return "FALLING";
-        case MovementState::FLOATING: return "FLOATING";
-        case MovementState::FLYING: return "FLYING";
-        case MovementState::SWIMMING: return "SWIMMING";
-        case MovementState::CLIMBING: return "CLIMBING";
-        case MovementState::STUNNED: return "STUNNED";
-        case MovementState::DIZZY: return "DIZZY";
-        case MovementState::KNOCKBACK: return "KNOCKBACK";
-        case MovementState::DEAD: return "DEAD";
-    }
-    return "?";
-}
-
 void LevelPlayground::Awake() {
     GameData& gd = GameManager::EnsureGameData();
     LevelInfo& info = *gd.levelInfo;
@@ -137,7 +116,7 @@ void LevelPlayground::Report() {
     char line[200];
     std::snprintf(line, sizeof line, "hero at (%.2f, %.2f) after %d frames: floor counter %d of %d floors, %s", p.x,
                   p.y, heroFrames_, info.floorCountIndex, info.totalFloors(),
-                  MovementStateName(int(controller_->movementData.movementState)));
+                  engine::EnumName(controller_->movementData.movementState).c_str());
     engine::Log::Info(line);
 }
 

@@ -44,6 +44,3 @@ private:
     engine::Ref<engine::Light2D> levelLight_;
     bool quitWhenScriptEnds_ = false;
 };
-
-// "IDLE", "DEAD", ... for logs and tests.
-const char* MovementStateName(int state);
