@@ -27,7 +27,7 @@ constexpr int kMaxMixChannels = 256;
 struct ConvertedChunk {
     AudioClipPtr clip;
     std::vector<Uint8> data;
-    Mix_Chunk* chunk = nullptr;
+    Mix_Chunk* chunk = nullptr;  // null: the clip could not be converted; not tried again
 };
 
 struct Mixer {
@@ -64,6 +64,22 @@ void SDLCALL GainEffect(int chan, void* stream, int len, void*) {
     }
 }
 
+// A stream position past either end wraps when looping; otherwise the clip
+// is over and rewinds, as after Stop. The device and the silent mixer both
+// end clips here so time() reads the same with or without a device.
+bool KeepInClip(SourceState& s, double& pos, double total) {
+    if (pos >= 0 && pos < total) return true;
+    if (!s.loop) {
+        s.playing = false;
+        pos = 0;
+        return false;
+    }
+    pos = std::fmod(pos, total);
+    if (pos < 0) pos += total;
+    if (pos >= total) pos = 0;  // a tiny negative rounds up to total
+    return true;
+}
+
 // Mixes every playing stream into the device buffer, resampling by pitch.
 void SDLCALL StreamHook(void*, Uint8* stream, int len) {
     auto& m = M();
@@ -81,11 +97,7 @@ void SDLCALL StreamHook(void*, Uint8* stream, int len) {
         const float gain = s->volume * 32767.0f;
         double pos = s->position;
         for (int f = 0; f < frames; ++f) {
-            if (pos >= total || pos < 0) {
-                if (!s->loop) { s->playing = false; break; }
-                pos = std::fmod(pos, total);
-                if (pos < 0) pos += total;
-            }
+            if (!KeepInClip(*s, pos, total)) break;
             size_t i0 = static_cast<size_t>(pos);
             size_t i1 = i0 + 1 < c.frames() ? i0 + 1 : (s->loop ? 0 : i0);
             float t = static_cast<float>(pos - static_cast<double>(i0));
@@ -110,28 +122,25 @@ void AdvanceSilent(SourceState& s) {
     double total = static_cast<double>(s.clip->frames());
     if (total <= 0) { s.playing = false; return; }
     s.position += dt * s.pitch * s.clip->frequency();
-    if (s.position >= total || s.position < 0) {
-        if (s.loop) {
-            s.position = std::fmod(s.position, total);
-            if (s.position < 0) s.position += total;
-        } else {
-            s.playing = false;
-            s.position = 0;
-        }
-    }
+    KeepInClip(s, s.position, total);
 }
 
+// The clip in the device format, converted on its first play. A clip that
+// cannot be converted is logged once and remembered, so later plays neither
+// convert again nor log again.
 Mix_Chunk* ChunkFor(const AudioClipPtr& clip) {
     auto& m = M();
     if (auto it = m.chunks.find(clip->id()); it != m.chunks.end()) return it->second.chunk;
-    ConvertedChunk cc;
+    ConvertedChunk& cc = m.chunks[clip->id()];
     cc.clip = clip;
+    auto fail = [&](const std::string& why) -> Mix_Chunk* {
+        Log::Error("cannot convert sound clip " + clip->name() + " (" + why + "); it stays silent");
+        cc.data = {};
+        return nullptr;
+    };
     SDL_AudioStream* st = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(clip->channels()), clip->frequency(),
                                              AUDIO_S16SYS, kChannels, kFrequency);
-    if (!st) {
-        Log::Error("cannot convert sound clip " + clip->name() + ": " + SDL_GetError());
-        return nullptr;
-    }
+    if (!st) return fail(SDL_GetError());
     const auto& smp = clip->samples();
     SDL_AudioStreamPut(st, smp.data(), static_cast<int>(smp.size() * sizeof(float)));
     SDL_AudioStreamFlush(st);
@@ -139,25 +148,22 @@ Mix_Chunk* ChunkFor(const AudioClipPtr& clip) {
     int got = SDL_AudioStreamGet(st, cc.data.data(), static_cast<int>(cc.data.size()));
     SDL_FreeAudioStream(st);
     cc.data.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    if (cc.data.empty()) return nullptr;
+    if (cc.data.empty()) return fail("no samples after resampling");
+    // The chunk points into cc.data, which stays put in its map entry.
     cc.chunk = Mix_QuickLoad_RAW(cc.data.data(), static_cast<Uint32>(cc.data.size()));
-    if (!cc.chunk) return nullptr;
-    Mix_Chunk* c = cc.chunk;
-    m.chunks.emplace(clip->id(), std::move(cc));
-    return c;
+    if (!cc.chunk) return fail(Mix_GetError());
+    return cc.chunk;
 }
 
+// A channel with nothing playing; doubles the channels (new ones start at
+// full volume) when every one is busy.
 int FreeChannel() {
     auto& m = M();
-    for (int i = 0; i < m.mixChannels; ++i)
-        if (!Mix_Playing(i)) return i;
-    if (m.mixChannels < kMaxMixChannels) {
-        int first = m.mixChannels;
-        m.mixChannels = Mix_AllocateChannels(std::min(kMaxMixChannels, m.mixChannels * 2));
-        for (int i = first; i < m.mixChannels; ++i) Mix_Volume(i, MIX_MAX_VOLUME);
-        if (first < m.mixChannels) return first;
-    }
-    return -1;
+    int ch = Mix_GroupAvailable(-1);
+    if (ch >= 0 || m.mixChannels >= kMaxMixChannels) return ch;
+    int first = m.mixChannels;
+    m.mixChannels = Mix_AllocateChannels(std::min(kMaxMixChannels, m.mixChannels * 2));
+    return first < m.mixChannels ? first : -1;
 }
 
 bool OneShotPlaying(const OneShot& o) {
@@ -188,16 +194,16 @@ bool AudioSystem::Open(bool silentRequested) {
         return false;
     }
     m.mixChannels = Mix_AllocateChannels(kInitialMixChannels);
-    for (int i = 0; i < m.mixChannels; ++i) Mix_Volume(i, MIX_MAX_VOLUME);
     {
         std::lock_guard<std::mutex> guard(m.lock);
-        m.open = true;
-        // Streams that were silently playing carry on from where they are.
+        // Streams that were silently playing carry on from where they are:
+        // catch them up while the silent mixer still moves them.
         for (auto& w : m.sources)
             if (auto s = w.lock()) {
                 AdvanceSilent(*s);
                 s->oneShots.clear();
             }
+        m.open = true;
     }
     Mix_HookMusic(&StreamHook, nullptr);
     Log::Info(std::string("audio device open (") + SDL_GetCurrentAudioDriver() + ", " + std::to_string(kFrequency) + " Hz)");
@@ -210,7 +216,8 @@ void AudioSystem::Close() {
     Mix_HookMusic(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
-    for (auto& [id, cc] : m.chunks) Mix_FreeChunk(cc.chunk);
+    for (auto& [id, cc] : m.chunks)
+        if (cc.chunk) Mix_FreeChunk(cc.chunk);
     m.chunks.clear();
     {
         std::lock_guard<std::mutex> guard(m.lock);
@@ -289,14 +296,12 @@ void PlayOneShot(SourceState& s, const AudioClipPtr& clip, float volumeScale) {
 }
 
 void StopOneShots(SourceState& s) {
-    auto& m = M();
     for (auto& o : s.oneShots)
         if (OneShotPlaying(o) && o.channel >= 0) Mix_HaltChannel(o.channel);
     s.oneShots.clear();
-    (void)m;
 }
 
-std::vector<OneShot> PlayingOneShots(SourceState& s) {
+const std::vector<OneShot>& PlayingOneShots(SourceState& s) {
     s.oneShots.erase(std::remove_if(s.oneShots.begin(), s.oneShots.end(), [](auto& o) { return !OneShotPlaying(o); }),
                      s.oneShots.end());
     return s.oneShots;

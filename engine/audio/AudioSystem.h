@@ -51,8 +51,9 @@ std::shared_ptr<SourceState> CreateSource();
 void DestroySource(const std::shared_ptr<SourceState>& s);
 void PlayOneShot(SourceState& s, const AudioClipPtr& clip, float volumeScale);
 void StopOneShots(SourceState& s);
-// The one-shots still sounding (finished ones are dropped).
-std::vector<OneShot> PlayingOneShots(SourceState& s);
+// The one-shots still sounding (finished ones are dropped); valid until the
+// source's next call here.
+const std::vector<OneShot>& PlayingOneShots(SourceState& s);
 void SetVolume(SourceState& s, float volume);
 void SetPitch(SourceState& s, float pitch);
 void SetLoop(SourceState& s, bool loop);

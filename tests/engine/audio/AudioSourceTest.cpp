@@ -73,6 +73,7 @@ TEST_F(SilentAudioTest, CurrentClipPlaysFromTheStartLoopsAndFollowsThePitch) {
     EXPECT_NEAR(source->time(), 0.5f, 0.02f);
     Frames(30);  // past the end without looping
     EXPECT_FALSE(source->isClipPlaying());
+    EXPECT_FLOAT_EQ(source->time(), 0.0f) << "an ended clip rewinds, as with a device";
 
     source->SetPitch(1.0f);
     source->SetLoop(true);

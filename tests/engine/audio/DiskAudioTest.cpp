@@ -13,6 +13,7 @@
 #include "support/EngineFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
 using engine::AudioClip;
@@ -83,12 +84,50 @@ TEST_F(DiskAudioTest, OneShotIsHeardAtItsScaleAndTwoInOneFrameBothSound) {
     EXPECT_GE(AudioSystem::mixerChannels(), 16);
 }
 
-TEST_F(DiskAudioTest, ManyOneShotsAtOnceGetChannels) {
-    auto tone = Tone(0.5f, 441, 0.01f);
+TEST_F(DiskAudioTest, ManyOneShotsAtOnceGetChannelsUpToTheLimit) {
+    auto tone = Tone(2.0f, 441, 0.001f);
     for (int i = 0; i < 40; ++i) source->PlayOneShot(tone, 1.0f);
     EXPECT_EQ(source->PlayingOneShots().size(), 40u) << "more channels are allocated when all are busy";
+    for (int i = 40; i < 300; ++i) source->PlayOneShot(tone, 1.0f);
+    EXPECT_EQ(AudioSystem::mixerChannels(), 256);
+    EXPECT_EQ(source->PlayingOneShots().size(), 256u) << "past the last channel a sound is dropped";
     source->Stop();
     EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(DiskAudioTest, ClipThatEndsStopsAndRewindsAsWithoutADevice) {
+    source->SetClip(Tone(0.1f, 441, 0.5f));
+    source->Play();
+    MixFor(0.3);
+    EXPECT_FALSE(source->isClipPlaying());
+    EXPECT_FLOAT_EQ(source->time(), 0.0f) << "the silent mixer reads 0 after the end too";
+}
+
+TEST_F(DiskAudioTest, ClipPlayingSilentlyCarriesOnWhenTheDeviceOpens) {
+    AudioSystem::Close();
+    source->SetClip(Tone(4.0f, 441, 0.5f));
+    source->Play();
+    Frames(60);  // 1 s on the frame clock, with nobody asking where it is
+    ASSERT_TRUE(AudioSystem::Open(false));
+    EXPECT_TRUE(source->isClipPlaying());
+    float t = source->time();
+    EXPECT_GE(t, 0.99f) << "the second played silently is kept";
+    EXPECT_LT(t, 2.0f);
+}
+
+TEST_F(DiskAudioTest, ClipThatCannotBeConvertedIsReportedOnceByName) {
+    engine::LogCapture log;
+    // No device rate converts from a rate of 0.
+    auto broken = std::make_shared<AudioClip>("Broken", 0, 1, std::vector<float>(100, 0.5f));
+    source->PlayOneShot(broken, 1.0f);
+    source->PlayOneShot(broken, 1.0f);
+    EXPECT_FALSE(source->isPlaying());
+    int errors = 0;
+    for (auto& l : log.lines()) errors += l.level == engine::LogLevel::Error && l.text.find("Broken") != std::string::npos;
+    EXPECT_EQ(errors, 1) << "failed once, remembered, not tried again";
+
+    source->PlayOneShot(Tone(0.3f, 441, 0.25f), 1.0f);
+    EXPECT_TRUE(source->isPlaying()) << "other clips still play";
 }
 
 TEST_F(DiskAudioTest, CurrentClipStreamsWithPitchAndStops) {
