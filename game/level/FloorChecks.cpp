@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <deque>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Runtime.h"
 #include "level/BuildingPlan.h"
 
 namespace level {
@@ -246,9 +250,20 @@ std::vector<FloorProblem> CheckFloors() {
     std::vector<FloorProblem> out;
     FloorSet set = LoadFloorSet(out);
     // The spawn points' items: a kind without a loadable template never spawns.
-    for (int kind = 4; kind <= 7; ++kind)
-        if (!ItemTemplate(kind).exists)
-            out.push_back({"items", "well-formed", std::string(ItemTemplatePath(kind)) + " is missing or has no entity", {}});
+    // Each is built once as the game builds it, so a bad field is reported in
+    // the loader's own words (file, object and field).
+    for (int kind = 4; kind <= 7; ++kind) {
+        const std::string path = ItemTemplatePath(kind);
+        engine::LogCapture loader;
+        engine::GameObject* item = engine::Resources::Instantiate(path);
+        if (item) engine::Runtime::Get().DestroyImmediate(item);
+        if (!item) {
+            std::string why = loader.texts().empty() ? "" : ": " + loader.texts().back();
+            out.push_back({"items", "well-formed", path + " does not load" + why, {}});
+        } else if (!ItemTemplate(kind).exists) {
+            out.push_back({"items", "well-formed", path + " has no entity", {}});
+        }
+    }
     auto more = CheckFloorSet(set);
     out.insert(out.end(), more.begin(), more.end());
     if (out.empty()) {

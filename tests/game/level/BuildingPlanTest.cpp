@@ -335,6 +335,21 @@ TEST_F(PlanFixture, ChecksNameTheDesignAndTheRule) {
     EXPECT_TRUE(named(level::CheckFloorSet(set), 2, "successor"));
 }
 
+TEST_F(PlanFixture, ABadItemTemplateIsReportedWithItsFileAndField) {
+    std::string clock = Real("items/Clock.json");
+    const std::string from = "\"maxLevel\": 1000";
+    size_t at = clock.find(from);
+    ASSERT_NE(at, std::string::npos);
+    clock.replace(at, from.size(), "\"maxLevel\": \"soon\"");
+    Write("items/Clock.json", clock);
+    auto problems = level::CheckFloors();
+    bool named = std::any_of(problems.begin(), problems.end(), [](const level::FloorProblem& p) {
+        return p.design == "items" && p.detail.find("Clock.json") != std::string::npos &&
+               p.detail.find("maxLevel") != std::string::npos;
+    });
+    EXPECT_TRUE(named);
+}
+
 TEST_F(PlanFixture, EndlessDesignsStopAtTheDrawBound) {
     // Every design may lie only under itself: nothing can follow anything.
     for (int n = 2; n <= 25; ++n) {
