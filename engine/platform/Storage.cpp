@@ -47,7 +47,7 @@ bool Storage::Exists(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
-bool Storage::ReadAll(const std::string& path, std::vector<uint8_t>& out, std::string* error) {
+bool Storage::ReadAll(const std::string& path, std::vector<uint8_t>& out, std::string* error, size_t maxBytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         SetError(error, "cannot open " + path + ": " + std::strerror(errno));
@@ -58,6 +58,11 @@ bool Storage::ReadAll(const std::string& path, std::vector<uint8_t>& out, std::s
     in.seekg(0);
     if (n < 0) {
         SetError(error, "cannot read " + path);
+        return false;
+    }
+    if (static_cast<uint64_t>(n) > maxBytes) {
+        SetError(error, path + ": " + std::to_string(n) + " bytes, more than the " + std::to_string(maxBytes) +
+                            " such a file may have");
         return false;
     }
     out.resize(static_cast<size_t>(n));

@@ -18,7 +18,9 @@ public:
     static bool EnsureDataFolder(std::string* error = nullptr);
 
     static bool Exists(const std::string& path);
-    static bool ReadAll(const std::string& path, std::vector<uint8_t>& out, std::string* error = nullptr);
+    // Refuses a file larger than maxBytes before reading any of it. Errors name the path.
+    static bool ReadAll(const std::string& path, std::vector<uint8_t>& out, std::string* error = nullptr,
+                        size_t maxBytes = SIZE_MAX);
     // Writes a temporary file beside the target, flushes it to disk and renames
     // it over the target: the old file stays whole if anything fails.
     static bool WriteAtomic(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);

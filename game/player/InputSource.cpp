@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
 #include <sstream>
 
 #include "engine/platform/Storage.h"
@@ -81,16 +80,10 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
 }
 
 bool InputScript::Load(const std::string& path, std::string& error) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxBytes) {
-        error = path + ": the input script is larger than " + std::to_string(kMaxBytes) + " bytes";
-        return false;
-    }
     std::vector<uint8_t> bytes;
     std::string err;
-    if (!engine::Storage::ReadAll(path, bytes, &err)) {
-        error = "cannot read the input script " + path + (err.empty() ? "" : ": " + err);
+    if (!engine::Storage::ReadAll(path, bytes, &err, kMaxBytes)) {
+        error = "cannot read the input script: " + err;
         return false;
     }
     return Parse(std::string(bytes.begin(), bytes.end()), path, error);

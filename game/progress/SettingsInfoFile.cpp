@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
-#include <filesystem>
 #include <new>
 
 #include "engine/core/Format.h"
@@ -75,15 +74,10 @@ bool KeepPendingFileAside(const std::string& path) {
 // Whole or not at all: a kill during the copy must not leave a truncated
 // current file that later starts would take for the player's progress.
 bool CopySaveFile(const std::string& from, const std::string& to, std::string* error) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(from, ec);
-    if (!ec && size > kMaxSaveFileBytes) {
-        if (error) *error = from + ": " + std::to_string(size) + " bytes, too large for a save file";
-        return false;
-    }
     try {
         std::vector<uint8_t> bytes;
-        return engine::Storage::ReadAll(from, bytes, error) && engine::Storage::WriteAtomic(to, bytes, error);
+        return engine::Storage::ReadAll(from, bytes, error, kMaxSaveFileBytes) &&
+               engine::Storage::WriteAtomic(to, bytes, error);
     } catch (const std::bad_alloc&) {
         if (error) *error = from + ": not enough memory to copy it";
         return false;
@@ -93,20 +87,10 @@ bool CopySaveFile(const std::string& from, const std::string& to, std::string* e
 void ResetPlayTimeStamp() { gCountedSeconds = 0; }
 
 std::shared_ptr<SettingsInfo> ReadSettingsFile(const std::string& path, std::string* error) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxSaveFileBytes) {
-        if (error) *error = path + ": " + std::to_string(size) + " bytes, too large for a save file";
-        return nullptr;
-    }
     // Whatever goes wrong, even running out of memory, the file is merely unreadable.
     try {
         std::vector<uint8_t> bytes;
-        std::string reason;
-        if (!engine::Storage::ReadAll(path, bytes, &reason)) {
-            if (error) *error = path + ": " + reason;
-            return nullptr;
-        }
+        if (!engine::Storage::ReadAll(path, bytes, error, kMaxSaveFileBytes)) return nullptr;
         return DecodeSettings(bytes);
     } catch (const std::bad_alloc&) {
         if (error) *error = path + ": not enough memory to read it";

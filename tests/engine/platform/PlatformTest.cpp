@@ -46,6 +46,11 @@ TEST_F(PlatformTest, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile) {
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(Storage::ReadAll(f, bytes));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "second!");
+    // A limit refuses a larger file before reading it, and names it.
+    std::string tooBig;
+    EXPECT_TRUE(Storage::ReadAll(f, bytes, nullptr, 7));
+    EXPECT_FALSE(Storage::ReadAll(f, bytes, &tooBig, 6));
+    EXPECT_EQ(tooBig, f + ": 7 bytes, more than the 6 such a file may have");
     int files = 0;
     for (auto& e : std::filesystem::directory_iterator(dataDir())) { (void)e; ++files; }
     EXPECT_EQ(files, 1);
