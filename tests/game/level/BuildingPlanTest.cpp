@@ -131,15 +131,6 @@ TEST(RealFloors, StarsFallInTheThreeBands) {
 // through the game's generator on real objects.
 class PlanFixture : public FloorFixture {
 protected:
-    void SetUp() override {
-        FloorFixture::SetUp();
-        GameManager::ResetStatics();
-    }
-    void TearDown() override {
-        engine::Runtime::Get().Reset();
-        GameManager::ResetStatics();
-        FloorFixture::TearDown();
-    }
     struct Run {
         std::string by;
         BuildingPlan p;

@@ -15,18 +15,7 @@
 
 namespace {
 
-class BuildingTools : public leveltest::FloorFixture {
-protected:
-    void SetUp() override {
-        FloorFixture::SetUp();
-        GameManager::ResetStatics();
-    }
-    void TearDown() override {
-        engine::Runtime::Get().Reset();
-        GameManager::ResetStatics();
-        FloorFixture::TearDown();
-    }
-};
+using BuildingTools = leveltest::FloorFixture;
 
 }  // namespace
 

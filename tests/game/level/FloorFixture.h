@@ -7,6 +7,8 @@
 #include "support/EngineFixture.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Runtime.h"
+#include "foundation/GameManager.h"
 #include "level/BuildingPlan.h"
 #include "level/FloorFile.h"
 
@@ -22,6 +24,7 @@ class FloorFixture : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        GameManager::ResetStatics();  // buildings are generated through the game's own state
         ClearLevelCaches();
         auto real = engine::Assets::Find("floors/FloorType-1.floor");
         ASSERT_TRUE(real) << "the real floor files are not found";
@@ -32,6 +35,8 @@ protected:
         engine::Assets::AddRoot(root_, true);
     }
     void TearDown() override {
+        engine::Runtime::Get().Reset();
+        GameManager::ResetStatics();
         engine::Assets::RemoveRoot(root_);
         ClearLevelCaches();
         EngineTest::TearDown();
