@@ -22,6 +22,11 @@ struct Library {
     std::map<std::string, SpritePtr> sprites;
     std::map<std::string, SpritePtr> lowerSprites;  // "hero/idle_0" finds "hero/Idle_0"
     std::map<std::string, AnimationSetPtr> sets;
+    struct Source {
+        std::string file, prefix;
+        ArtLibrary::ArtSource make;
+    };
+    std::vector<Source> sources;
 };
 Library& Lib() {
     static Library lib;
@@ -269,6 +274,23 @@ void ArtLibrary::EnsureLoaded() {
         }
         AddArt(text, *file, stem);
     }
+    for (auto& src : lib.sources) RunSource(src.file, src.prefix, src.make);
+}
+
+void ArtLibrary::RunSource(const std::string& file, const std::string& prefix, const ArtSource& make) {
+    std::string text, error;
+    if (!make(text, error)) {
+        Log::Error("art: " + file + ": " + error);
+        return;
+    }
+    AddArt(text, file, prefix);
+}
+
+void ArtLibrary::AddSource(const std::string& file, const std::string& prefix, ArtSource make) {
+    auto& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    lib.sources.push_back({file, prefix, make});
+    if (lib.loaded) RunSource(file, prefix, make);
 }
 
 std::vector<std::string> ArtLibrary::SpriteNames() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,15 @@ public:
     // A plain one-colour sprite (tests).
     static SpritePtr AddSolid(const std::string& name, int w, int h, uint32_t rgba, float pixelsPerUnit = 16);
     static std::vector<std::string> SpriteNames();
+    // Art made by code from other text (the loot pictures): `make` returns art
+    // text in the usual format, or false with an error; it runs once, after the
+    // art files, with the first lookup (at once if that has happened). `file`
+    // names it in errors, `prefix` is its default prefix.
+    using ArtSource = std::function<bool(std::string& text, std::string& error)>;
+    static void AddSource(const std::string& file, const std::string& prefix, ArtSource make);
+
+private:
+    static void RunSource(const std::string& file, const std::string& prefix, const ArtSource& make);
 };
 
 }  // namespace engine
