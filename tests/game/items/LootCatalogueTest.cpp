@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/core/Runtime.h"
 #include "engine/render/Art.h"
 #include "engine/render/Texture.h"
 #include "foundation/GameData.h"
@@ -55,6 +56,13 @@ TEST_F(LootPicturesTest, AHundredDistinctPicturesInLevelOrderWithNames) {
     EXPECT_EQ(LootCatalogue::Name(0), LootCatalogue::Name(1));
     EXPECT_EQ(LootCatalogue::Picture(101), nullptr);
     EXPECT_EQ(LootCatalogue::Name(101), "");
+}
+
+// The sheets that show every loot picture and every guard and hazard name only
+// sprites that exist (a scene naming an unknown sprite fails to load).
+TEST_F(LootPicturesTest, TheLootAndArtSheetsLoad) {
+    EXPECT_TRUE(engine::Runtime::Get().LoadSceneNow("LootSheet"));
+    EXPECT_TRUE(engine::Runtime::Get().LoadSceneNow("ArtSheet"));
 }
 
 const char* kParts = R"(palette
