@@ -1,5 +1,7 @@
 #include "items/LootCatalogue.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <mutex>
