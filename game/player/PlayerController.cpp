@@ -148,6 +148,10 @@ void PlayerController::ApplyMovement(const InputValues& in) {
         if (start - boxTop() >= md.maxAllowedFallDistance) md.movementState = MovementState::DEAD;
         md.startDescendY = 0;
     }
+    // A landing ends the jump, also one in the first move down after its top,
+    // before the fall that would otherwise have ended it began.
+    if (motor->collisionState.becameGroundedThisFrame && md.movementState == MovementState::JUMPING)
+        md.movementState = md.normalizedHorizontalSpeed == 0 ? MovementState::IDLE : MovementState::WALKING;
     const bool groundedNow = motor->isGrounded();
     if (groundedNow && md.movementState != MovementState::CLIMBING) md.velocity.y = 0;
     if (!groundedNow && md.velocity.y < 0 && md.movementState != MovementState::FALLING &&

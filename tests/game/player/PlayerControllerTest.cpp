@@ -197,6 +197,43 @@ TEST_F(PlayerControllerTest, LandingOnALedgeAtTheTopOfAJumpDeepInTheBuildingIsSa
     EXPECT_NE(state(), MovementState::DEAD);
 }
 
+// A landing in the first move down after the top of the jump (a platform
+// within a hair of the apex) ends the jump like any other landing.
+TEST_F(PlayerControllerTest, LandingJustUnderTheApexEndsTheJump) {
+    for (float fps : {30.0f, 60.0f, 144.0f}) {
+        SCOPED_TRACE(fps);
+        engine::Runtime::Get().Reset();
+        Floor(0);
+        Hero({0, 0});
+        auto step = [&](const InputValues& in) { Step(in, 1, 1 / fps); };
+        for (int i = 0; i < 3; ++i) step(kNone);
+        // Where the jump peaks and where its first move down ends.
+        step(Jump());
+        float apex = feet().y, prev = apex;
+        while (feet().y >= prev) {
+            prev = feet().y;
+            apex = std::max(apex, prev);
+            step(kNone);
+        }
+        const float firstDown = feet().y;
+        for (int i = 0; i < 3 * int(fps) && state() != MovementState::IDLE; ++i) step(kNone);
+        ASSERT_EQ(state(), MovementState::IDLE);
+
+        const float ledge = (apex + firstDown) / 2;
+        Floor(ledge, -100, 100, "OneWayPlatform");
+        step(Jump());
+        ASSERT_EQ(state(), MovementState::JUMPING);
+        for (int i = 0; i < 3 * int(fps) && !motor().isGrounded(); ++i) step(kNone);
+        ASSERT_NEAR(feet().y, ledge, 1e-3);
+        EXPECT_EQ(state(), MovementState::IDLE);
+        EXPECT_NE(anim(), "Jump");
+        step(Right());
+        EXPECT_EQ(state(), MovementState::WALKING);
+        step(Jump());  // and the next jump starts as ever
+        EXPECT_EQ(state(), MovementState::JUMPING);
+    }
+}
+
 TEST_F(PlayerControllerTest, DownDropsThroughOneWayPlatformsButNotThroughSolidFloors) {
     Floor(0, -100, 100, "OneWayPlatform");
     Floor(-5);
