@@ -120,8 +120,7 @@ float SdlBackend::FrameSeconds() {
     float dt = 1.0f / 60.0f;
     if (lastCounter_ != 0) dt = static_cast<float>(static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()));
     lastCounter_ = now;
-    // A long stall (a dragged window, a breakpoint) must not become one huge step.
-    return std::clamp(dt, 0.0f, 0.1f);
+    return std::clamp(dt, 0.0f, Time::maximumDeltaTime);
 }
 
 void SdlBackend::Render() {

@@ -234,6 +234,38 @@ TEST_F(PlayerControllerTest, LandingJustUnderTheApexEndsTheJump) {
     }
 }
 
+// The jump the floor checks plan with is the hero's own: running right from
+// the ground, he passes the same points frame by frame, at any frame time up
+// to the longest the game allows.
+TEST_F(PlayerControllerTest, JumpArcIsTheHerosRealJump) {
+    for (float dt : {engine::Time::maximumDeltaTime, 1 / 30.0f, 1 / 144.0f}) {
+        for (bool afterLadder : {false, true}) {
+            SCOPED_TRACE(std::to_string(dt) + (afterLadder ? " after a ladder" : ""));
+            engine::Runtime::Get().Reset();
+            Floor(0, -10, 200);
+            Hero({0, 0});
+            if (afterLadder) pc->movementData.gravity = PlayerController::ladderGravity;
+            for (int i = 0; i < 3; ++i) Step(kNone, 1, dt);
+            auto arc = PlayerController::JumpArc(pc->movementData, dt);
+            ASSERT_GE(arc.size(), 3u);
+            Vec2 start = feet();
+            Step(Keys(false, true, true), 1, dt);
+            for (size_t i = 0; i + 1 < arc.size(); ++i) {
+                EXPECT_NEAR(feet().x - start.x, arc[i].x, 1e-3f) << "frame " << i;
+                EXPECT_NEAR(feet().y - start.y, arc[i].y, 1e-3f) << "frame " << i;
+                Step(Right(), 1, dt);
+            }
+            EXPECT_NEAR(feet().y, start.y, 1e-3f);  // the arc's last move ends on the ground
+            EXPECT_NE(state(), MovementState::JUMPING);
+        }
+    }
+    // At the longest frame a jump rises well short of two rows.
+    float apex = 0;
+    for (auto p : PlayerController::JumpArc(MovementData{}, engine::Time::maximumDeltaTime)) apex = std::max(apex, p.y);
+    EXPECT_GT(apex, 1.0f);
+    EXPECT_LT(apex, 1.5f);
+}
+
 TEST_F(PlayerControllerTest, DownDropsThroughOneWayPlatformsButNotThroughSolidFloors) {
     Floor(0, -100, 100, "OneWayPlatform");
     Floor(-5);
