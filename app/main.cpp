@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
     engine::Log::OpenFile(engine::Storage::Join(engine::Storage::DataFolder(), "nabber.log"));
     engine::Log::Info("Nabber Ned " + engine::AppInfo::Version() + " starting; data folder " +
                       engine::Storage::DataFolder());
+    for (const auto& name : engine::Storage::RemoveStaleTemporaryFiles())
+        engine::Log::Info("removed " + name + ", left by a save that was cut off");
 
     if (!opts->command.empty()) {
         int rc = engine::CommandLine::CommandFor(opts->command)();

@@ -166,7 +166,8 @@ private:
     friend class Component;
 };
 
-// Unity-style shorthands used throughout the game.
+// Short free functions for the runtime's most used calls: make an object in
+// the scene being built, destroy one now or after a delay.
 inline GameObject* NewObject(std::string name, Transform* parent = nullptr) { return Runtime::Get().CreateObject(std::move(name), parent); }
 inline void Destroy(GameObject* go, float delay = 0) { Runtime::Get().Destroy(go, delay); }
 inline void Destroy(Component* c, float delay = 0) { Runtime::Get().Destroy(c, delay); }

@@ -20,6 +20,9 @@ struct Time {
     static inline int frameCount = 0;
     static inline int maxFixedStepsPerFrame = 8;
     static inline bool inFixedStep = false;
+    // The longest frame the backend hands on: a stall (a dragged window, a
+    // breakpoint) becomes frames of this length, never one huge step.
+    static constexpr float maximumDeltaTime = 0.1f;
 
     // Frame time divided by the time scale, a scale of 0 counting as 1: what
     // real-time movement uses so it keeps its speed under slow motion.

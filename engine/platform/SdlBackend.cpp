@@ -7,7 +7,6 @@
 #include <chrono>
 
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
@@ -89,7 +88,6 @@ void SdlBackend::ToggleFullscreen() {
 bool SdlBackend::PumpEvents() {
     Input::NewFrame();
     SDL_Event e;
-    auto& rt = Runtime::Get();
     while (SDL_PollEvent(&e)) {
         Input::HandleEvent(e);
         switch (e.type) {
@@ -102,21 +100,9 @@ bool SdlBackend::PumpEvents() {
                 if (e.key.keysym.sym == SDLK_F3) PhysicsDebug::enabled = !PhysicsDebug::enabled;
                 break;
             case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: rt.SendApplicationFocus(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: rt.SendApplicationFocus(false); break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        if (!minimized_) rt.SendApplicationPause(true);
-                        minimized_ = true;
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_MAXIMIZED:
-                        if (minimized_) rt.SendApplicationPause(false);
-                        minimized_ = false;
-                        break;
-                    case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
-                    default: break;
-                }
+                // Focus, minimising and restoring reach the components through
+                // Input, which keeps the window's state; only closing is ours.
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
                 break;
             default: break;
         }
@@ -134,8 +120,7 @@ float SdlBackend::FrameSeconds() {
     float dt = 1.0f / 60.0f;
     if (lastCounter_ != 0) dt = static_cast<float>(static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()));
     lastCounter_ = now;
-    // A long stall (a dragged window, a breakpoint) must not become one huge step.
-    return std::clamp(dt, 0.0f, 0.1f);
+    return std::clamp(dt, 0.0f, Time::maximumDeltaTime);
 }
 
 void SdlBackend::Render() {

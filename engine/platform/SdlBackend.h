@@ -42,7 +42,6 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     std::unique_ptr<SdlRenderDevice> device_;
-    bool minimized_ = false;
     bool quit_ = false;
     unsigned long long lastCounter_ = 0;
     bool sdlInitialised_ = false;

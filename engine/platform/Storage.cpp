@@ -1,6 +1,7 @@
 #include "engine/platform/Storage.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +30,26 @@ std::string Storage::DefaultDataFolder() {
 
 const std::string& Storage::DataFolder() { return Folder(); }
 void Storage::SetDataFolder(const std::string& dir) { Folder() = dir; }
+
+std::vector<std::string> Storage::RemoveStaleTemporaryFiles() {
+    std::vector<std::string> removed;
+    std::error_code ec;
+    for (fs::directory_iterator it(Folder(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        auto at = name.rfind(".tmp-");
+        if (at == std::string::npos || at == 0) continue;
+        std::string digits = name.substr(at + 5);
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        auto pid = static_cast<pid_t>(std::stol(digits));
+        // Another running game may be writing it; this process writes nothing yet.
+        if (pid != ::getpid() && pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM)) continue;
+        std::error_code rm;
+        if (it->is_regular_file(rm) && fs::remove(it->path(), rm)) removed.push_back(name);
+    }
+    return removed;
+}
 
 bool Storage::EnsureDataFolder(std::string* error) {
     std::error_code ec;

@@ -25,6 +25,10 @@ public:
     // it over the target: the old file stays whole if anything fails.
     static bool WriteAtomic(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
     static bool WriteAtomic(const std::string& path, const std::string& text, std::string* error = nullptr);
+    // Deletes the temporary files WriteAtomic left in the data folder when a
+    // process was killed mid-write (NAME.tmp-PID of a process no longer
+    // running); returns their names. Called at start.
+    static std::vector<std::string> RemoveStaleTemporaryFiles();
     // Fails when the target exists.
     static bool CopyNoOverwrite(const std::string& from, const std::string& to, std::string* error = nullptr);
     static bool Delete(const std::string& path, std::string* error = nullptr);

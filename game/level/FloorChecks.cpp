@@ -1,13 +1,17 @@
 #include "level/FloorChecks.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <deque>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "level/BuildingPlan.h"
+#include "player/PlayerController.h"
 
 namespace level {
 namespace {
@@ -49,6 +53,39 @@ std::set<int> Danger(const FloorDesign& d) {
 
 }  // namespace
 
+const JumpReach& HeroJumpReach() {
+    static const JumpReach reach = [] {
+        JumpReach out;
+        bool first = true;
+        const MovementData tuned;
+        for (float gravity : {tuned.gravity, PlayerController::ladderGravity}) {
+            MovementData md = tuned;
+            md.gravity = gravity;
+            auto arc = PlayerController::JumpArc(md, engine::Time::maximumDeltaTime);
+            constexpr float kSlack = 1e-4f;  // float steps that should land on a whole row
+            float apex = 0;
+            for (auto p : arc) apex = std::max(apex, p.y);
+            int rows = static_cast<int>(std::floor(apex + kSlack));
+            std::vector<int> columns(static_cast<size_t>(rows) + 1, 0);
+            for (int h = 0; h <= rows; ++h) {
+                float farthest = 0;  // the feet still h rows up or higher
+                for (auto p : arc)
+                    if (p.y >= static_cast<float>(h) - kSlack) farthest = std::max(farthest, p.x);
+                columns[static_cast<size_t>(h)] = static_cast<int>(std::floor(farthest + kSlack));
+            }
+            if (first || rows < out.rows) {
+                out.rows = rows;
+                out.columns.resize(static_cast<size_t>(rows) + 1, INT32_MAX);
+            }
+            for (int h = 0; h <= out.rows; ++h)
+                out.columns[static_cast<size_t>(h)] = std::min(out.columns[static_cast<size_t>(h)], columns[static_cast<size_t>(h)]);
+            first = false;
+        }
+        return out;
+    }();
+    return reach;
+}
+
 Reach ReachFrom(const FloorDesign& d, const std::vector<std::pair<int, int>>& starts, bool dropIn) {
     Reach out;
     std::deque<std::pair<int, int>> todo;
@@ -74,7 +111,8 @@ Reach ReachFrom(const FloorDesign& d, const std::vector<std::pair<int, int>>& st
             int n = c + dir;
             if (Free(d, n, r) && Free(d, n, r - 1)) arrive(n, r);
         }
-        for (int h = 0; h <= kJumpRows; ++h) {
+        const JumpReach& jump = HeroJumpReach();
+        for (int h = 0; h <= jump.rows; ++h) {
             // Straight up first (one-way platforms let him through)...
             bool up = true;
             for (int k = 1; k <= h + 1 && up; ++k) up = Free(d, c, r - k);
@@ -82,7 +120,7 @@ Reach ReachFrom(const FloorDesign& d, const std::vector<std::pair<int, int>>& st
             int top = r - h;
             for (int dir : {-1, 1}) {
                 // ...then across at the top of the jump, then down.
-                for (int dx = 1; dx <= kJumpColumns; ++dx) {
+                for (int dx = 1; dx <= jump.columns[static_cast<size_t>(h)]; ++dx) {
                     int n = c + dir * dx;
                     if (!Free(d, n, top) || !Free(d, n, top - 1)) break;
                     arrive(n, top);

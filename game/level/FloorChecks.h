@@ -18,12 +18,17 @@ struct FloorProblem {
     std::string file;    // the design's file, when one is to blame
 };
 
+// How far the hero's own jump carries him, in cells: his jump at the longest
+// frame the game allows (the lowest one), the lesser of his two gravities'.
+struct JumpReach {
+    int rows = 0;              // the highest ledge he gets onto, in rows up
+    std::vector<int> columns;  // [h]: columns across while h rows up, h = 0..rows
+};
+const JumpReach& HeroJumpReach();
+
 // Where the hero can get to inside one floor, moving with left, right and
-// jump only. He is one column wide and two rows tall, jumps up to
-// kJumpRows rows and kJumpColumns columns, falls through holes and one-way
-// platforms do not stop him from below.
-constexpr int kJumpRows = 2;
-constexpr int kJumpColumns = 3;
+// jump only. He is one column wide and two rows tall, jumps as HeroJumpReach
+// says, falls through holes and one-way platforms do not stop him from below.
 struct Reach {
     std::set<std::pair<int, int>> standing;  // (col, row) where he can stand
     std::set<int> exits;                     // hole columns he can drop out of

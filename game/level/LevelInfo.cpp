@@ -50,7 +50,8 @@ void LevelInfo::PrepareNewLevel(int32_t buildingNumber, int32_t levelNumber) {
     playerColor = engine::Color::White();
     floorCountIndex = -1;
     levelTimeRaw = 0;
-    collectibleCount.assign(kCollectibleKinds, 0);
-    levelScores.assign(kCollectibleKinds, 0);
-    gameEntities.assign(kEntityKinds, 0);
+    // New arrays: a holder of the last level's keeps its counts.
+    collectibleCount = CountArray(kCollectibleKinds);
+    levelScores = CountArray(kCollectibleKinds);
+    gameEntities = CountArray(kEntityKinds);
 }

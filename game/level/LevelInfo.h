@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/platform/Random.h"
+#include "level/CountArray.h"
 
 class PlayerController;
 class EffectManager;
@@ -30,10 +31,10 @@ public:
     int32_t floorCountIndex = 0;
     bool litLevel = false;
     engine::Ref<engine::Light2D> levelLight;
-    // Empty until the first PrepareNewLevel.
-    std::vector<int32_t> collectibleCount;
-    std::vector<int32_t> levelScores;
-    std::vector<int32_t> gameEntities;
+    // Empty until the first PrepareNewLevel, which makes new ones.
+    CountArray collectibleCount;
+    CountArray levelScores;
+    CountArray gameEntities;
     float levelTimeRaw = 0;
     int32_t starFloorsToSkipTop = 0;
     int32_t starFloorsToSkipBottom = 0;

@@ -13,12 +13,12 @@
 using engine::Vec2;
 
 namespace {
-// Below the lower bound ends at it, else above the upper one at that: with an
-// inverted range the value lands on one of the two, never outside both.
+// Keeps v in lo..hi. Where the box is narrower than the view the range turns
+// upside down and a plain clamp has no fixed point (one end this frame, the
+// other the next, a shake on wide screens): the view is centred on the box.
 float ClampTo(float v, float lo, float hi) {
-    if (v < lo) return lo;
-    if (v > hi) return hi;
-    return v;
+    if (lo > hi) return (lo + hi) / 2;
+    return std::clamp(v, lo, hi);
 }
 float Follow(float from, float to, float margin, float rate, float dt) {
     if (std::fabs(from - to) <= margin) return from;

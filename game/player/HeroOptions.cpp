@@ -85,7 +85,9 @@ std::shared_ptr<InputSource> MakeDefaultInputSource() {
             };
             std::string path;
         };
-        source = std::make_shared<SavingRecorder>(source, *file);
+        // Each level run of the process keeps its own script.
+        static int runs = 0;
+        source = std::make_shared<SavingRecorder>(source, RecordingInputSource::NumberedPath(*file, ++runs));
     }
     return source;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <sstream>
 
 #include "engine/platform/Storage.h"
@@ -16,6 +17,9 @@ constexpr NameBit kNames[] = {
     {"up", KeyBit(HeroKey::Up)},       {"down", KeyBit(HeroKey::Down)},
     {"space", KeyBit(HeroKey::Space)}, {"lb", PadBit(PadButton::LeftShoulder)},
     {"rb", PadBit(PadButton::RightShoulder)}, {"a", PadBit(PadButton::A)},
+    {"press-left", PressBit(HeroKey::Left)},   {"press-right", PressBit(HeroKey::Right)},
+    {"press-up", PressBit(HeroKey::Up)},       {"press-down", PressBit(HeroKey::Down)},
+    {"press-space", PressBit(HeroKey::Space)},
 };
 
 bool ParseFrame(std::string_view s, int& out) {
@@ -71,7 +75,8 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
             auto it = std::find_if(std::begin(kNames), std::end(kNames),
                                    [&](const NameBit& n) { return lower == n.name; });
             if (it == std::end(kNames))
-                return fail("unknown input '" + word + "' (left, right, up, down, space, lb, rb, a)");
+                return fail("unknown input '" + word +
+                            "' (left, right, up, down, space, lb, rb, a, press-left ... press-space)");
             r.bits |= it->bit;
         }
         ranges_.push_back(r);
@@ -103,7 +108,9 @@ int InputScript::lastFrame() const {
 }
 
 std::string InputScript::Write(const std::vector<InputBits>& frames) {
-    std::string out = "# Nabber Ned input script: FROM[-TO] inputs held (left right up down space lb rb a)\n";
+    std::string out =
+        "# Nabber Ned input script: FROM[-TO] inputs held (left right up down space lb rb a)"
+        " or pressed within the frame (press-left ... press-space)\n";
     size_t i = 0;
     while (i < frames.size()) {
         size_t j = i;
@@ -129,11 +136,26 @@ void ScriptedInputSource::BeginFrame() {
 void RecordingInputSource::BeginFrame() {
     inner_->BeginFrame();
     InputBits bits = 0;
-    for (int k = 0; k < int(HeroKey::Count); ++k)
-        if (inner_->KeyHeld(HeroKey(k)) || inner_->KeyPressed(HeroKey(k))) bits |= KeyBit(HeroKey(k));
+    InputBits before = frames_.empty() ? 0 : frames_.back();
+    for (int k = 0; k < int(HeroKey::Count); ++k) {
+        auto key = HeroKey(k);
+        bool held = inner_->KeyHeld(key);
+        if (held) bits |= KeyBit(key);
+        // A press that holding does not show on replay: a tap within the
+        // frame, or a release and press again within it.
+        bool shown = held && !(before & KeyBit(key));
+        if (inner_->KeyPressed(key) && !shown) bits |= PressBit(key);
+    }
     for (int b = 0; b < int(PadButton::Count); ++b)
         if (inner_->PadHeld(PadButton(b))) bits |= PadBit(PadButton(b));
     frames_.push_back(bits);
+}
+
+std::string RecordingInputSource::NumberedPath(const std::string& path, int run) {
+    if (run <= 1) return path;
+    std::filesystem::path p(path);
+    std::string name = p.stem().string() + "-" + std::to_string(run) + p.extension().string();
+    return (p.parent_path() / name).string();
 }
 
 std::string RecordingInputSource::ScriptText() const { return InputScript::Write(frames_); }

@@ -30,10 +30,13 @@ public:
     bool PadHeld(PadButton b) const override;
 };
 
-// One frame of physical inputs as bits: keys 0-4, pad buttons 8-10.
+// One frame of physical inputs as bits: keys held 0-4, pad buttons 8-10, and
+// keys pressed 11-15 where holding alone does not tell (a tap within one
+// frame, a release and press again within one).
 using InputBits = uint16_t;
 constexpr InputBits KeyBit(HeroKey k) { return InputBits(1u << int(k)); }
 constexpr InputBits PadBit(PadButton b) { return InputBits(1u << (8 + int(b))); }
+constexpr InputBits PressBit(HeroKey k) { return InputBits(1u << (11 + int(k))); }
 
 // A replayable input script. Text, one line per frame range:
 //
@@ -46,7 +49,9 @@ constexpr InputBits PadBit(PadButton b) { return InputBits(1u << (8 + int(b))); 
 // overlap and add up. A key counts as pressed in a frame where it is held and
 // was not held in the frame before, so "10 space" jumps once, "0-600 every 30
 // space" taps jump twice a second and "10-200 a" keeps jumping with the
-// control reading. Frames after the last range hold nothing.
+// control reading. press-left ... press-space press the key in the frame
+// without holding it (recordings use them for taps shorter than a frame).
+// Frames after the last range hold nothing.
 class InputScript {
 public:
     struct Range {
@@ -77,7 +82,9 @@ public:
     explicit ScriptedInputSource(InputScript script) : script_(std::move(script)) {}
     void BeginFrame() override;
     bool KeyHeld(HeroKey k) const override { return (now_ & KeyBit(k)) != 0; }
-    bool KeyPressed(HeroKey k) const override { return (now_ & KeyBit(k)) && !(before_ & KeyBit(k)); }
+    bool KeyPressed(HeroKey k) const override {
+        return (now_ & PressBit(k)) || ((now_ & KeyBit(k)) && !(before_ & KeyBit(k)));
+    }
     bool PadHeld(PadButton b) const override { return (now_ & PadBit(b)) != 0; }
     int frame() const { return frame_; }
     bool finished() const override { return frame_ > script_.lastFrame(); }
@@ -100,6 +107,9 @@ public:
     std::string ScriptText() const;
     // Writes the script atomically; false with error on failure.
     bool Save(const std::string& path, std::string& error) const;
+    // Where the recording of the run-th level run of one --record FILE goes:
+    // FILE itself for the first, then FILE with -2, -3 ... before its extension.
+    static std::string NumberedPath(const std::string& path, int run);
 
 private:
     std::unique_ptr<InputSource> inner_;

@@ -35,6 +35,14 @@ void PlayerController::Awake() {
     }
 }
 
+namespace {
+float LaunchSpeed(const MovementData& md) { return std::sqrt(md.jumpHeight * -2 * md.gravity); }
+// The horizontal speed one frame on towards target.
+float Approach(float v, float target, float damping, float dt) {
+    return v + (target - v) * std::clamp(damping * dt, 0.0f, 1.0f);
+}
+}  // namespace
+
 bool PlayerController::grounded() const {
     auto* m = characterController.get();
     return m && m->isGrounded();
@@ -90,7 +98,7 @@ void PlayerController::LadderCheck(const InputValues& in) {
         }
     } else if (md.movementState == MovementState::CLIMBING) {
         md.velocity.y = 0;
-        md.gravity = -25;
+        md.gravity = ladderGravity;
         md.movementState = MovementState::IDLE;
         Detach();
     }
@@ -102,10 +110,10 @@ void PlayerController::JumpCheck(const InputValues& in) {
     if (!in.jumpInput || !(grounded() || climbing)) return;
     if (climbing) {
         md.velocity.y = 0;
-        md.gravity = -25;
+        md.gravity = ladderGravity;
     }
     md.movementState = MovementState::JUMPING;
-    md.velocity.y = std::sqrt(md.jumpHeight * -2 * md.gravity);
+    md.velocity.y = LaunchSpeed(md);
 }
 
 void PlayerController::ApplyMovement(const InputValues& in) {
@@ -116,8 +124,7 @@ void PlayerController::ApplyMovement(const InputValues& in) {
     const bool groundedBefore = motor->isGrounded();
 
     const float damping = (groundedBefore || climbing) ? md.groundDamping : md.inAirDamping;
-    const float target = md.normalizedHorizontalSpeed * md.runSpeed;
-    md.velocity.x += (target - md.velocity.x) * std::clamp(damping * dt, 0.0f, 1.0f);
+    md.velocity.x = Approach(md.velocity.x, md.normalizedHorizontalSpeed * md.runSpeed, damping, dt);
     if (climbing)
         md.velocity.x *= 0.25f;
     else
@@ -148,6 +155,10 @@ void PlayerController::ApplyMovement(const InputValues& in) {
         if (start - boxTop() >= md.maxAllowedFallDistance) md.movementState = MovementState::DEAD;
         md.startDescendY = 0;
     }
+    // A landing ends the jump, also one in the first move down after its top,
+    // before the fall that would otherwise have ended it began.
+    if (motor->collisionState.becameGroundedThisFrame && md.movementState == MovementState::JUMPING)
+        md.movementState = md.normalizedHorizontalSpeed == 0 ? MovementState::IDLE : MovementState::WALKING;
     const bool groundedNow = motor->isGrounded();
     if (groundedNow && md.movementState != MovementState::CLIMBING) md.velocity.y = 0;
     if (!groundedNow && md.velocity.y < 0 && md.movementState != MovementState::FALLING &&
@@ -155,6 +166,22 @@ void PlayerController::ApplyMovement(const InputValues& in) {
         md.movementState = MovementState::FALLING;
         md.startDescendY = boxTop();
     }
+}
+
+std::vector<engine::Vec2> PlayerController::JumpArc(const MovementData& data, float dt) {
+    std::vector<engine::Vec2> arc;
+    if (!(dt > 0) || !(data.gravity < 0)) return arc;
+    engine::Vec2 feet{0, 0}, velocity{0, LaunchSpeed(data)};
+    bool grounded = true;  // the take-off frame still damps as on the ground
+    while (arc.size() < 100000) {
+        velocity.x = Approach(velocity.x, data.runSpeed, grounded ? data.groundDamping : data.inAirDamping, dt);
+        velocity.y += data.gravity * dt;
+        feet = feet + velocity * dt;
+        grounded = false;
+        arc.push_back(feet);
+        if (feet.y <= 0) break;
+    }
+    return arc;
 }
 
 void PlayerController::OnCollided(engine::GameObject& hit) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -20,6 +21,8 @@ class PlayerController : public engine::Component {
 public:
     static constexpr int movingPlatformLayer = 11;
     static constexpr unsigned ladderLayerMask = 1u << 12;
+    // The gravity from the hero's first ladder on.
+    static constexpr float ladderGravity = -25;
 
     void Awake() override;
 
@@ -37,6 +40,11 @@ public:
 
     // Top of the hero's box in world space.
     float boxTop() const;
+
+    // The feet's path of a jump from open ground with the run held, frame by
+    // frame at the frame time dt, as Run moves him (from the take-off, the
+    // last point back at or below it): what the floor checks plan with.
+    static std::vector<engine::Vec2> JumpArc(const MovementData& data, float dt);
 
 private:
     void ProcessInput(const InputValues& in);

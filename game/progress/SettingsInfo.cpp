@@ -50,6 +50,11 @@ CurrentLevel Current() {
     return c;
 }
 
+// A stock sum held at the 32-bit bounds: a crafted save must not wrap it.
+int32_t BoundedSum(int32_t a, int32_t b) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
+}
+
 bool ValidSlot(CollectibleTypes t) {
     int i = ToInt(t);
     return i >= 0 && i < SettingsInfo::kInventorySize;
@@ -270,14 +275,14 @@ bool SettingsInfo::IsInStock(CollectibleTypes itemSlotType) const {
 bool SettingsInfo::IsInActiveCount(CollectibleTypes itemSlotType, int32_t adjustment) {
     if (!ValidSlot(itemSlotType)) return false;
     InventoryItem& item = inventory[ToInt(itemSlotType)];
-    if (adjustment != 0) item.activeCount += adjustment;
+    if (adjustment != 0) item.activeCount = BoundedSum(item.activeCount, adjustment);
     return item.activeCount > 0;
 }
 
 void SettingsInfo::UpdateInventoryIfNeeded() {
     if (!inventoryNeedsSaving) return;
     for (InventoryItem& item : inventory) {
-        item.available += item.activeCount;
+        item.available = BoundedSum(item.available, item.activeCount);
         item.activeCount = 0;
     }
     SaveSettings();

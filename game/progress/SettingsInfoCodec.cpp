@@ -55,15 +55,21 @@ const ClassLayout kInventoryItem{"InventoryItem",
                                  {Cls("itemType", kCollectibleTypesName), Prim("available", PrimitiveType::Int32),
                                   Prim("activeCount", PrimitiveType::Int32)}};
 
-const ClassLayout kAchievement{kAchievementName,
-                               false,
-                               {Str("<Id>k__BackingField"), Prim("<Progress>k__BackingField", PrimitiveType::Double),
-                                Cls("<Type>k__BackingField", kAchievementTypeName),
-                                Prim("<ReportProgress>k__BackingField", PrimitiveType::Boolean),
-                                Prim("<Reported>k__BackingField", PrimitiveType::Boolean),
-                                Sys("<ReportedDate>k__BackingField",
-                                    "System.Nullable`1[[System.DateTime, mscorlib, Version=4.0.0.0, Culture=neutral, "
-                                    "PublicKeyToken=b77a5c561934e089]]")}};
+// The platform describes a class by the first object it writes of it: the
+// optional date is declared as System.DateTime when that first entry holds a
+// date, as the nullable type otherwise; later entries follow that record.
+ClassLayout AchievementLayout(const char* reportedDateType) {
+    return {kAchievementName,
+            false,
+            {Str("<Id>k__BackingField"), Prim("<Progress>k__BackingField", PrimitiveType::Double),
+             Cls("<Type>k__BackingField", kAchievementTypeName),
+             Prim("<ReportProgress>k__BackingField", PrimitiveType::Boolean),
+             Prim("<Reported>k__BackingField", PrimitiveType::Boolean),
+             Sys("<ReportedDate>k__BackingField", reportedDateType)}};
+}
+const ClassLayout kAchievement = AchievementLayout(
+    "System.Nullable`1[[System.DateTime, mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089]]");
+const ClassLayout kAchievementDated = AchievementLayout("System.DateTime");
 
 const ClassLayout kScoreList{"System.Collections.Generic.List`1[[Score" NABBER_LIB_SUFFIX,
                              true,
@@ -129,9 +135,10 @@ void WriteScore(Writer& w, const void* p, int32_t id) {
     w.Bool(s.LevelPassed);
 }
 
+template <const ClassLayout& Layout>
 void WriteAchievement(Writer& w, const void* p, int32_t id) {
     const auto& a = *static_cast<const Achievement*>(p);
-    w.BeginClass(kAchievement, id);
+    w.BeginClass(Layout, id);
     w.String(a.Id);
     w.Double(a.Progress);
     w.Enum(kAchievementType, static_cast<int32_t>(a.Type));
@@ -143,7 +150,16 @@ void WriteAchievement(Writer& w, const void* p, int32_t id) {
         w.Null();
 }
 
-template <class List, const char* Empty, Writer::ObjectFn WriteElement>
+// The first entry written decides the class record of all of them.
+Writer::ObjectFn AchievementWriter(const AchievementList& list) {
+    for (const auto& a : list)
+        if (a) return a->ReportedDate ? WriteAchievement<kAchievementDated> : WriteAchievement<kAchievement>;
+    return WriteAchievement<kAchievement>;
+}
+
+Writer::ObjectFn ScoreWriter(const ScoreList&) { return WriteScore; }
+
+template <class List, const char* Empty, Writer::ObjectFn (*ElementWriter)(const List&)>
 void WriteItems(Writer& w, const void* p, int32_t id) {
     const char* elementClass = Empty == &kEmptyScores ? "Score" : kAchievementName;
     if (p == Empty) {
@@ -154,9 +170,10 @@ void WriteItems(Writer& w, const void* p, int32_t id) {
     const auto& list = *static_cast<const List*>(p);
     int32_t capacity = Capacity(list.size());
     w.BeginClassArray(id, elementClass, true, capacity);
+    Writer::ObjectFn writeElement = ElementWriter(list);
     for (const auto& e : list) {
         if (e)
-            w.ElementReference(e.get(), WriteElement);
+            w.ElementReference(e.get(), writeElement);
         else
             w.ElementNull();
     }
@@ -164,19 +181,19 @@ void WriteItems(Writer& w, const void* p, int32_t id) {
     w.EndArray();
 }
 
-template <class List, const ClassLayout& Layout, const char* Empty, Writer::ObjectFn WriteElement>
+template <class List, const ClassLayout& Layout, const char* Empty, Writer::ObjectFn (*ElementWriter)(const List&)>
 void WriteList(Writer& w, const void* p, int32_t id) {
     const auto& list = *static_cast<const List*>(p);
     w.BeginClass(Layout, id);
-    w.Reference(list.empty() ? static_cast<const void*>(Empty) : p, WriteItems<List, Empty, WriteElement>);
+    w.Reference(list.empty() ? static_cast<const void*>(Empty) : p, WriteItems<List, Empty, ElementWriter>);
     w.Int32(static_cast<int32_t>(list.size()));
     // A list built by appends only has changed once per entry.
     w.Int32(static_cast<int32_t>(list.size()));
 }
 
-constexpr Writer::ObjectFn WriteScoreList = WriteList<ScoreList, kScoreList, &kEmptyScores, WriteScore>;
+constexpr Writer::ObjectFn WriteScoreList = WriteList<ScoreList, kScoreList, &kEmptyScores, ScoreWriter>;
 constexpr Writer::ObjectFn WriteAchievementList =
-    WriteList<AchievementList, kAchievementList, &kEmptyAchievements, WriteAchievement>;
+    WriteList<AchievementList, kAchievementList, &kEmptyAchievements, AchievementWriter>;
 
 void WriteInventoryItem(Writer& w, const void* p, int32_t id) {
     const auto& item = *static_cast<const InventoryItem*>(p);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/platform/AppInfo.h"
@@ -97,4 +100,27 @@ TEST_F(PlatformTest, DeviceIdIsAStableAppSpecificHash) {
     EXPECT_EQ(id.find("0123456789abcdef"), std::string::npos);
     EXPECT_EQ(DeviceId::Get(), DeviceId::Get());
     EXPECT_EQ(AppInfo::Version(), "1.0.8");
+}
+
+// A save cut off by a kill leaves NAME.tmp-PID beside the file: the next
+// start removes those of processes that are gone and keeps everything else.
+TEST_F(PlatformTest, StartRemovesTemporaryFilesOfKilledSaves) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);  // a process that is gone
+    const std::string dead = std::to_string(child), alive = std::to_string(::getppid());
+    auto path = [&](const std::string& name) { return Storage::Join(dataDir(), name); };
+    std::vector<std::string> stale = {"preferences.json.tmp-" + dead, "settings.1.0.8.dat.tmp-" + dead,
+                                      "settings.1.0.7.dat.tmp-" + std::to_string(::getpid())};  // a pid reused
+    std::vector<std::string> kept = {"preferences.json", "settings.1.0.8.dat", "preferences.json.tmp-" + alive,
+                                     "notes.tmp-abc", "run.input.tmp-", ".tmp-" + dead};
+    for (const auto& n : stale) ASSERT_TRUE(Storage::WriteAtomic(path(n), std::string("x")));
+    for (const auto& n : kept) ASSERT_TRUE(Storage::WriteAtomic(path(n), std::string("x")));
+    auto removed = Storage::RemoveStaleTemporaryFiles();
+    std::sort(removed.begin(), removed.end());
+    std::sort(stale.begin(), stale.end());
+    EXPECT_EQ(removed, stale);
+    for (const auto& n : stale) EXPECT_FALSE(Storage::Exists(path(n))) << n;
+    for (const auto& n : kept) EXPECT_TRUE(Storage::Exists(path(n))) << n;
 }

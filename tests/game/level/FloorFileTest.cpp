@@ -164,15 +164,38 @@ TEST(FloorReach, JumpsOverLowBlocksButNotWalls) {
     const std::string open(20, ' ');
     // One block on the way: jumped.
     EXPECT_FALSE(level::ReachFrom(design("     #              ", open), {{2, 0}}, true).exits.empty());
-    // A wall two high is jumped too (two rows)...
-    EXPECT_FALSE(level::ReachFrom(design("     #              ", "     #              "), {{2, 0}}, true).exits.empty());
-    // ...but not a wall to the ceiling.
+    // A wall two high is not: his jump at the longest frame rises less than two rows.
+    EXPECT_TRUE(level::ReachFrom(design("     #              ", "     #              "), {{2, 0}}, true).exits.empty());
+    // Nor a wall to the ceiling.
     std::string tall = "design: 2\nfloorID: Floor_2\nmap:\n  +--------------------+\n  |     #              |\n"
                        "  |     #              |\n  |     #              |\n  |     #              |\n"
                        "  |==================  |\n  +--------------------+\n";
     EXPECT_TRUE(level::ReachFrom(ParseFloorFile(tall, "r.floor"), {{2, 0}}, true).exits.empty());
     // A one-way platform catches him from above; he walks off its end.
     EXPECT_FALSE(level::ReachFrom(design(open, "--------            "), {{2, 0}}, true).exits.empty());
+}
+
+// The checks plan with the hero's own jump at the longest frame the game
+// allows: one row up, and the farther across the lower he stays.
+TEST(FloorReach, TheJumpIsTheHerosOwnAtTheLongestFrame) {
+    const level::JumpReach& jump = level::HeroJumpReach();
+    ASSERT_EQ(jump.rows, 1);
+    ASSERT_EQ(jump.columns.size(), 2u);
+    EXPECT_GE(jump.columns[0], jump.columns[1]);
+    EXPECT_GE(jump.columns[1], 1);
+    // Across a hole as wide as his reach at floor height, onto the far side.
+    auto gap = [](int holes) {
+        std::string slab = "==" + std::string(static_cast<size_t>(holes), ' ') + std::string(18 - static_cast<size_t>(holes), '=');
+        slab[19] = ' ';  // the way out at the far right
+        std::string t = "design: 2\nfloorID: Floor_2\nmap:\n  +--------------------+\n  |                    |\n"
+                        "  |                    |\n  |                    |\n  |                    |\n  |" + slab +
+                        "|\n  +--------------------+\n";
+        return ParseFloorFile(t, "gap.floor");
+    };
+    auto reach = level::ReachFrom(gap(jump.columns[0] - 1), {{1, 0}}, true);
+    EXPECT_TRUE(reach.exits.count(19)) << "a gap of " << jump.columns[0] - 1;
+    reach = level::ReachFrom(gap(jump.columns[0]), {{1, 0}}, true);
+    EXPECT_FALSE(reach.exits.count(19)) << "a gap of " << jump.columns[0];
 }
 
 // The format example designers copy from assets/floors/README.md must load.

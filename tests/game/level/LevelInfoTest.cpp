@@ -90,6 +90,32 @@ TEST_F(LevelInfoTest, PrepareResetsCountersAndHeroModifiers) {
     EXPECT_EQ(info->levelScore(), 0);
 }
 
+// The result scenes hold the counters of the level just played across "play
+// again": preparing the next level must leave their arrays alone.
+TEST_F(LevelInfoTest, HeldCountersKeepTheirCountsWhenANewLevelIsPrepared) {
+    gd->settingsInfo->showTutorial = false;
+    info->PrepareNewLevel(1, 3);
+    auto heldCounts = info->collectibleCount;
+    auto heldScores = info->levelScores;
+    auto heldEntities = info->gameEntities;
+    info->collectibleCount[3] = 2;  // the level goes on after the reader took hold
+    info->levelScores[1] = 40;
+    info->gameEntities[17] = 4;
+    EXPECT_EQ(heldCounts[3], 2);
+    EXPECT_EQ(heldScores[1], 40);
+    EXPECT_EQ(heldEntities[17], 4);
+
+    info->PrepareNewLevel(1, 3);
+    EXPECT_EQ(heldCounts[3], 2);
+    EXPECT_EQ(heldScores[1], 40);
+    EXPECT_EQ(heldEntities[17], 4);
+    EXPECT_EQ(info->collectibleCount[3], 0);
+    EXPECT_EQ(info->levelScores[1], 0);
+    EXPECT_EQ(info->gameEntities[17], 0);
+    info->levelScores[1] = 5;
+    EXPECT_EQ(heldScores[1], 40);
+}
+
 TEST_F(LevelInfoTest, RestartGivesTheSameBuilding) {
     gd->settingsInfo->showTutorial = false;
     info->PrepareNewLevel(1, 7);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "engine/core/CommandLine.h"
 #include "HeroWorld.h"
 #include "foundation/Globals.h"
 #include "player/InputManager.h"
@@ -132,6 +137,129 @@ TEST_F(InputTest, ARecordingReplaysTheSameFrames) {
     EXPECT_EQ(loaded.At(4), KeyBit(HeroKey::Right) | KeyBit(HeroKey::Space));
     EXPECT_FALSE(loaded.Load(dataDir() + "/missing.input", err));
     EXPECT_NE(err.find("missing.input"), std::string::npos);
+}
+
+// The devices as a test plays them: per frame the keys and buttons held, and
+// with PressBit the keys that went down in it (held or not by its end).
+class LiveInput : public InputSource {
+public:
+    explicit LiveInput(std::map<int, InputBits> frames) : frames_(std::move(frames)) {}
+    void BeginFrame() override { ++frame_; }
+    bool KeyHeld(HeroKey k) const override { return (Now() & KeyBit(k)) != 0; }
+    bool KeyPressed(HeroKey k) const override { return (Now() & PressBit(k)) != 0; }
+    bool PadHeld(PadButton b) const override { return (Now() & PadBit(b)) != 0; }
+
+private:
+    InputBits Now() const {
+        auto it = frames_.find(frame_);
+        return it == frames_.end() ? 0 : it->second;
+    }
+    std::map<int, InputBits> frames_;
+    int frame_ = -1;
+};
+
+// Held from..to, pressed in its first frame, as a key goes down and stays.
+void Hold(std::map<int, InputBits>& f, int from, int to, HeroKey k) {
+    for (int i = from; i <= to; ++i) f[i] |= KeyBit(k);
+    f[from] |= PressBit(k);
+}
+
+// A recording saved, loaded and replayed gives the same keys held and
+// pressed and the same buttons held in every frame as the live run.
+TEST_F(InputTest, ARecordingReplaysPressesExactly) {
+    std::map<int, InputBits> live;
+    live[10] = PressBit(HeroKey::Space);  // two taps, each within one frame, back to back
+    live[11] = PressBit(HeroKey::Space);
+    Hold(live, 20, 40, HeroKey::Space);
+    live[30] |= PressBit(HeroKey::Space);  // let go and pressed again within frame 30
+    live[45] = PressBit(HeroKey::Left);    // a tap of an arrow: pressed, never held
+    Hold(live, 50, 52, HeroKey::Right);
+    for (int f = 50; f <= 55; ++f) live[f] |= PadBit(PadButton::A);
+    Hold(live, 60, 60, HeroKey::Up);
+    Hold(live, 61, 61, HeroKey::Up);  // released and pressed between two frames
+
+    constexpr int kFrames = 70;
+    RecordingInputSource recorder(std::make_unique<LiveInput>(live));
+    LiveInput reference(live);
+    for (int f = 0; f < kFrames; ++f) recorder.BeginFrame();
+    std::string err, path = dataDir() + "/taps.input";
+    ASSERT_TRUE(recorder.Save(path, err)) << err;
+    InputScript script;
+    ASSERT_TRUE(script.Load(path, err)) << err;
+
+    ScriptedInputSource replay(script);
+    for (int f = 0; f < kFrames; ++f) {
+        reference.BeginFrame();
+        replay.BeginFrame();
+        for (int k = 0; k < int(HeroKey::Count); ++k) {
+            EXPECT_EQ(replay.KeyHeld(HeroKey(k)), reference.KeyHeld(HeroKey(k))) << "frame " << f << " key " << k;
+            EXPECT_EQ(replay.KeyPressed(HeroKey(k)), reference.KeyPressed(HeroKey(k))) << "frame " << f << " key " << k;
+        }
+        for (int b = 0; b < int(PadButton::Count); ++b)
+            EXPECT_EQ(replay.PadHeld(PadButton(b)), reference.PadHeld(PadButton(b))) << "frame " << f << " pad " << b;
+    }
+
+    // The keyboard reading jumps on each press, the two back-to-back taps too.
+    Globals::ForceKeyboardInput = true;
+    InputManager im(std::make_shared<ScriptedInputSource>(script));
+    std::vector<int> jumps;
+    for (int f = 0; f < kFrames; ++f) {
+        im.GetCurrentInputs();
+        if (im.inputValues.jumpInput) jumps.push_back(f);
+    }
+    EXPECT_EQ(jumps, (std::vector<int>{10, 11, 20, 30}));
+}
+
+// Space held down; a quick tap again once he has landed jumps him a second
+// time, in the live run and in its replay alike.
+TEST_F(InputTest, AQuickSecondTapReplaysAsASecondJump) {
+    std::map<int, InputBits> live;
+    Hold(live, 10, 200, HeroKey::Space);
+    live[150] |= PressBit(HeroKey::Space);  // up and down again within frame 150
+    auto jumpsWith = [&](std::shared_ptr<InputSource> source) {
+        engine::Runtime::Get().Reset();
+        engine::Physics2D::ReloadSettings();
+        heroworld::Floor(0);
+        PlayerController* pc = heroworld::MakeHero({0, 0});
+        Globals::ForceKeyboardInput = true;
+        InputManager im(std::move(source));
+        engine::Time::timeScale = 1;
+        engine::Time::deltaTime = 1.0f / 60;
+        int jumps = 0;
+        MovementState last = pc->movementData.movementState;
+        for (int f = 0; f < 240; ++f) {
+            im.GetCurrentInputs();
+            pc->Run(im.inputValues);
+            auto s = pc->movementData.movementState;
+            if (s == MovementState::JUMPING && last != MovementState::JUMPING) ++jumps;
+            last = s;
+        }
+        return jumps;
+    };
+    auto recorder = std::make_shared<RecordingInputSource>(std::make_unique<LiveInput>(live));
+    ASSERT_EQ(jumpsWith(recorder), 2);
+    EXPECT_EQ(jumpsWith(std::make_shared<ScriptedInputSource>(Script(recorder->ScriptText()))), 2);
+}
+
+// One --record FILE and several level runs: each run keeps its own script.
+TEST_F(InputTest, EveryLevelRunRecordsItsOwnScript) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(dataDir()) / "runs";
+    fs::create_directories(dir);
+    engine::CommandLine::Set("--record", (dir / "run.input").string());
+    for (int run = 0; run < 3; ++run) {
+        auto source = MakeDefaultInputSource();  // saved when the run's input manager lets go
+        ASSERT_NE(dynamic_cast<RecordingInputSource*>(source.get()), nullptr);
+        for (int f = 0; f < 4; ++f) source->BeginFrame();
+    }
+    engine::CommandLine::Clear();
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(RecordingInputSource::NumberedPath("a/run.input", 1), "a/run.input");
+    EXPECT_EQ(RecordingInputSource::NumberedPath("a/run.input", 2), "a/run-2.input");
+    EXPECT_EQ(RecordingInputSource::NumberedPath("run", 3), "run-3");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/physics/CharacterMotor.h"
 #include "engine/render/AnimationPlayer.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "foundation/Globals.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
@@ -102,6 +103,35 @@ TEST_F(LevelSceneTest, TheDescentScriptTakesTheHeroFiveFloorsDownAlive) {
     // The camera came along.
     auto* cam = engine::GameObject::Find("Main Camera");
     EXPECT_LT(std::abs(cam->transform()->position().y - pc->transform()->position().y), 6.0f);
+}
+
+// The level camera's box is the building's outer walls (x -11..11): a narrow
+// screen never shows past them, a wide one shows both, held still in the middle.
+TEST_F(LevelSceneTest, TheCameraShowsTheWallsOnNarrowAndWideScreens) {
+    struct Case {
+        int w, h;
+    };
+    for (Case c : {Case{2340, 1080}, Case{1920, 1001}, Case{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        engine::Runtime::Get().Reset();
+        engine::Screen::SetSize(c.w, c.h);
+        engine::CommandLine::Set("--level", "1");
+        ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("LevelScene"));
+        auto* cam = engine::GameObject::Find("Main Camera");
+        ASSERT_NE(cam, nullptr);
+        float halfWidth = cam->GetComponent<engine::Camera>()->orthographicSize * float(c.w) / float(c.h);
+        Frames(60);
+        float x = cam->transform()->position().x;
+        Frames(1);
+        EXPECT_EQ(cam->transform()->position().x, x);
+        if (2 * halfWidth >= 22) {
+            EXPECT_EQ(x, 0.0f);
+        } else {
+            EXPECT_GE(x - halfWidth, -11 - 1e-4f);
+            EXPECT_LE(x + halfWidth, 11 + 1e-4f);
+        }
+    }
+    engine::Screen::SetSize(1280, 720);
 }
 
 // The real keyboard path, as in a window: SDL key events reach the hero with

@@ -197,6 +197,75 @@ TEST_F(PlayerControllerTest, LandingOnALedgeAtTheTopOfAJumpDeepInTheBuildingIsSa
     EXPECT_NE(state(), MovementState::DEAD);
 }
 
+// A landing in the first move down after the top of the jump (a platform
+// within a hair of the apex) ends the jump like any other landing.
+TEST_F(PlayerControllerTest, LandingJustUnderTheApexEndsTheJump) {
+    for (float fps : {30.0f, 60.0f, 144.0f}) {
+        SCOPED_TRACE(fps);
+        engine::Runtime::Get().Reset();
+        Floor(0);
+        Hero({0, 0});
+        auto step = [&](const InputValues& in) { Step(in, 1, 1 / fps); };
+        for (int i = 0; i < 3; ++i) step(kNone);
+        // Where the jump peaks and where its first move down ends.
+        step(Jump());
+        float apex = feet().y, prev = apex;
+        while (feet().y >= prev) {
+            prev = feet().y;
+            apex = std::max(apex, prev);
+            step(kNone);
+        }
+        const float firstDown = feet().y;
+        for (int i = 0; i < 3 * int(fps) && state() != MovementState::IDLE; ++i) step(kNone);
+        ASSERT_EQ(state(), MovementState::IDLE);
+
+        const float ledge = (apex + firstDown) / 2;
+        Floor(ledge, -100, 100, "OneWayPlatform");
+        step(Jump());
+        ASSERT_EQ(state(), MovementState::JUMPING);
+        for (int i = 0; i < 3 * int(fps) && !motor().isGrounded(); ++i) step(kNone);
+        ASSERT_NEAR(feet().y, ledge, 1e-3);
+        EXPECT_EQ(state(), MovementState::IDLE);
+        EXPECT_NE(anim(), "Jump");
+        step(Right());
+        EXPECT_EQ(state(), MovementState::WALKING);
+        step(Jump());  // and the next jump starts as ever
+        EXPECT_EQ(state(), MovementState::JUMPING);
+    }
+}
+
+// The jump the floor checks plan with is the hero's own: running right from
+// the ground, he passes the same points frame by frame, at any frame time up
+// to the longest the game allows.
+TEST_F(PlayerControllerTest, JumpArcIsTheHerosRealJump) {
+    for (float dt : {engine::Time::maximumDeltaTime, 1 / 30.0f, 1 / 144.0f}) {
+        for (bool afterLadder : {false, true}) {
+            SCOPED_TRACE(std::to_string(dt) + (afterLadder ? " after a ladder" : ""));
+            engine::Runtime::Get().Reset();
+            Floor(0, -10, 200);
+            Hero({0, 0});
+            if (afterLadder) pc->movementData.gravity = PlayerController::ladderGravity;
+            for (int i = 0; i < 3; ++i) Step(kNone, 1, dt);
+            auto arc = PlayerController::JumpArc(pc->movementData, dt);
+            ASSERT_GE(arc.size(), 3u);
+            Vec2 start = feet();
+            Step(Keys(false, true, true), 1, dt);
+            for (size_t i = 0; i + 1 < arc.size(); ++i) {
+                EXPECT_NEAR(feet().x - start.x, arc[i].x, 1e-3f) << "frame " << i;
+                EXPECT_NEAR(feet().y - start.y, arc[i].y, 1e-3f) << "frame " << i;
+                Step(Right(), 1, dt);
+            }
+            EXPECT_NEAR(feet().y, start.y, 1e-3f);  // the arc's last move ends on the ground
+            EXPECT_NE(state(), MovementState::JUMPING);
+        }
+    }
+    // At the longest frame a jump rises well short of two rows.
+    float apex = 0;
+    for (auto p : PlayerController::JumpArc(MovementData{}, engine::Time::maximumDeltaTime)) apex = std::max(apex, p.y);
+    EXPECT_GT(apex, 1.0f);
+    EXPECT_LT(apex, 1.5f);
+}
+
 TEST_F(PlayerControllerTest, DownDropsThroughOneWayPlatformsButNotThroughSolidFloors) {
     Floor(0, -100, 100, "OneWayPlatform");
     Floor(-5);

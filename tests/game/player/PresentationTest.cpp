@@ -105,10 +105,28 @@ TEST_F(PresentationTest, CameraDeadZoneSmoothingAndClamp) {
     // Not following: only the clamp applies, also inside the dead zone.
     EXPECT_EQ(CameraFollow::Step({95, -99}, {95, -99}, 0.1f, m, s, false, lo, hi, kView), Vec2(90, -95));
     EXPECT_EQ(CameraFollow::Step({0, 0}, {0.5f, 0}, 0.1f, m, s, true, {5, 0}, {100, 100}, kView), Vec2(15, 5));
-    // A box narrower than the view: below the range ends low, above it high.
-    Vec2 nlo{-4, -3}, nhi{4, 3};
-    EXPECT_EQ(CameraFollow::Step({-50, -50}, {-50, -50}, 0, m, s, false, nlo, nhi, kView), Vec2(6, 2));
-    EXPECT_EQ(CameraFollow::Step({50, 50}, {50, 50}, 0, m, s, false, nlo, nhi, kView), Vec2(-6, -2));
+    // A box narrower than the view: the view is centred on it, wherever it was.
+    Vec2 nlo{-4, -3}, nhi{6, 3};
+    EXPECT_EQ(CameraFollow::Step({-50, -50}, {-50, -50}, 0, m, s, false, nlo, nhi, kView), Vec2(1, 0));
+    EXPECT_EQ(CameraFollow::Step({50, 50}, {50, 50}, 0, m, s, true, nlo, nhi, kView), Vec2(1, 0));
+}
+
+// The level camera's box on screens wider than it (a maximised desktop
+// window, most phones): the camera holds still across frames instead of
+// jumping between the ends of its range.
+TEST_F(PresentationTest, CameraHoldsStillOnScreensWiderThanItsBox) {
+    Vec2 m{1.5f, 1}, s{6, 6}, lo{-12, -2502}, hi{12, 8};
+    for (float aspect : {2340.0f / 1080, 1920.0f / 1001, 2.0f}) {
+        SCOPED_TRACE(aspect);
+        CameraFollow::View view{6.5f, aspect};
+        for (float heroX : {-9.0f, -2.5f, 0.0f, 4.0f, 9.0f}) {
+            Vec2 cam{-2.5f, 0};
+            Vec2 once = CameraFollow::Step(cam, {heroX, 0}, 1.0f / 60, m, s, true, lo, hi, view);
+            Vec2 twice = CameraFollow::Step(once, {heroX, 0}, 1.0f / 60, m, s, true, lo, hi, view);
+            EXPECT_EQ(once.x, twice.x) << "hero at " << heroX;
+            EXPECT_EQ(twice.x, 0.0f) << "hero at " << heroX;
+        }
+    }
 }
 
 TEST_F(PresentationTest, CameraFollowsAtTheSameRealTimeRateInSlowMotion) {

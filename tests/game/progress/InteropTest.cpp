@@ -2,6 +2,7 @@
 // with Mono): same bytes for the same record, and each side reads the other's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +82,30 @@ TEST_F(Interop, OurBytesAreThePeersBytesForTheSameRecord) {
         auto theirs = ReadBytes(PeerFile(c));
         ASSERT_FALSE(theirs.empty());
         EXPECT_TRUE(ours == theirs) << FirstDifference(ours, theirs);
+    }
+}
+
+// What the peer declares for the optional date, which the byte comparison
+// above depends on: the type of the first entry's value.
+TEST_F(Interop, ThePeerDeclaresTheOptionalDateAfterTheFirstEntry) {
+    const std::string nullable = "System.Nullable`1[[System.DateTime,";
+    const std::string date = std::string(1, '\x0f') + "System.DateTime";
+    auto has = [](const std::vector<uint8_t>& b, const std::string& s) {
+        return std::search(b.begin(), b.end(), s.begin(), s.end()) != b.end();
+    };
+    struct Expect {
+        const char* name;
+        bool achievementClass, declaredAsDate;
+    };
+    for (const Expect& e : {Expect{"fresh", false, false}, Expect{"small", true, false},
+                            Expect{"firstdated", true, true}, Expect{"onedated", true, true},
+                            Expect{"oneundated", true, false}}) {
+        SCOPED_TRACE(e.name);
+        auto theirs = ReadBytes(dir_ / (std::string(e.name) + ".peer.dat"));
+        ASSERT_FALSE(theirs.empty());
+        EXPECT_EQ(has(theirs, "<ReportedDate>k__BackingField"), e.achievementClass);
+        EXPECT_EQ(has(theirs, date), e.declaredAsDate);
+        EXPECT_EQ(has(theirs, nullable), e.achievementClass && !e.declaredAsDate);
     }
 }
 

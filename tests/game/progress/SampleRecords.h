@@ -12,6 +12,8 @@ struct Case {
     const char* name;
     int easy = 0, normal = 0, hard = 0, achievements = 0;
     bool unicode = false, minDates = false;
+    // Dates on the even entries instead of the odd ones, so the first has one.
+    bool evenDated = false;
 };
 
 inline const std::vector<Case>& Cases() {
@@ -21,6 +23,11 @@ inline const std::vector<Case>& Cases() {
         {"lists300", 300, 300, 300, 20},
         {"unicode", 2, 0, 1, 4, true},
         {"mindates", 3, 3, 0, 2, false, true},
+        // The achievement class record follows its first entry: with a date,
+        // without one (small), a lone entry either way, none (fresh).
+        {"firstdated", 2, 1, 0, 2, false, false, true},
+        {"onedated", 0, 0, 1, 1, false, false, true},
+        {"oneundated", 0, 1, 1, 1},
     };
     return cases;
 }
@@ -80,7 +87,7 @@ inline std::shared_ptr<SettingsInfo> Build(const Case& c) {
         a->Type = j % 2 == 0 ? Oxlumen::Gaming::AchievementType::Standard : Oxlumen::Gaming::AchievementType::Incremental;
         a->ReportProgress = j % 3 == 0;
         a->Reported = j % 2 == 1;
-        if (j % 2 == 1) a->ReportedDate = c.minDates ? engine::DateTime::MinValue() : Utc(638000000000000000LL + j * 1000LL);
+        if (j % 2 == (c.evenDated ? 0 : 1)) a->ReportedDate = c.minDates ? engine::DateTime::MinValue() : Utc(638000000000000000LL + j * 1000LL);
         s->achievements.push_back(a);
     }
     return s;

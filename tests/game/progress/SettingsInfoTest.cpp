@@ -306,6 +306,29 @@ TEST_F(SettingsInfoTest, UpdateInventoryIfNeeded) {
     EXPECT_EQ(s->lastDateSaved, clock->clock.UtcNow());
 }
 
+// A crafted save's stock settles and adjusts within the 32-bit bounds.
+TEST_F(SettingsInfoTest, StockSumsStayInBounds) {
+    struct Case {
+        int32_t available, activeCount, settled;
+    };
+    for (const Case& c : {Case{INT32_MAX, 1, INT32_MAX}, Case{INT32_MAX, INT32_MAX, INT32_MAX},
+                          Case{INT32_MIN, -1, INT32_MIN}, Case{INT32_MAX, -1, INT32_MAX - 1}, Case{5, 2, 7}}) {
+        SCOPED_TRACE(std::to_string(c.available) + " + " + std::to_string(c.activeCount));
+        s->inventory[3] = {CollectibleTypes::Star, c.available, c.activeCount};
+        s->inventoryNeedsSaving = true;
+        s->UpdateInventoryIfNeeded();
+        EXPECT_EQ(s->inventory[3].available, c.settled);
+        EXPECT_EQ(s->inventory[3].activeCount, 0);
+    }
+    auto& clockItem = s->inventory[ToInt(CollectibleTypes::Clock)];
+    clockItem.activeCount = INT32_MAX;
+    EXPECT_TRUE(s->IsInActiveCount(CollectibleTypes::Clock, 1));
+    EXPECT_EQ(clockItem.activeCount, INT32_MAX);
+    clockItem.activeCount = INT32_MIN;
+    EXPECT_FALSE(s->IsInActiveCount(CollectibleTypes::Clock, -1));
+    EXPECT_EQ(clockItem.activeCount, INT32_MIN);
+}
+
 TEST_F(SettingsInfoTest, UpdateLevelsPassedVariableRepairsScoredEntries) {
     auto a = std::make_shared<Score>();
     a->Value = 10;

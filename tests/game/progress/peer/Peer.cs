@@ -11,7 +11,7 @@ using Oxlumen.NabberNed.Enumerations;
 public static class Peer
 {
     // Keep in step with SampleRecords in the C++ tests.
-    struct Case { public string name; public int easy, normal, hard, achievements; public bool unicode, minDates; }
+    struct Case { public string name; public int easy, normal, hard, achievements; public bool unicode, minDates, evenDated; }
 
     static readonly Case[] Cases = {
         new Case { name = "fresh" },
@@ -19,6 +19,9 @@ public static class Peer
         new Case { name = "lists300", easy = 300, normal = 300, hard = 300, achievements = 20 },
         new Case { name = "unicode", easy = 2, normal = 0, hard = 1, achievements = 4, unicode = true },
         new Case { name = "mindates", easy = 3, normal = 3, hard = 0, achievements = 2, minDates = true },
+        new Case { name = "firstdated", easy = 2, normal = 1, hard = 0, achievements = 2, evenDated = true },
+        new Case { name = "onedated", hard = 1, achievements = 1, evenDated = true },
+        new Case { name = "oneundated", normal = 1, hard = 1, achievements = 1 },
     };
 
     const string Unicode = "Ned \u00dcn\u00efc\u00f8d\u00e9 \u65e5\u672c \ud83c\udfae";
@@ -57,7 +60,7 @@ public static class Peer
             a.Type = j % 2 == 0 ? AchievementType.Standard : AchievementType.Incremental;
             a.ReportProgress = j % 3 == 0;
             a.Reported = j % 2 == 1;
-            if (j % 2 == 1) a.ReportedDate = c.minDates ? DateTime.MinValue : Utc(638000000000000000L + j * 1000L);
+            if (j % 2 == (c.evenDated ? 0 : 1)) a.ReportedDate = c.minDates ? DateTime.MinValue : Utc(638000000000000000L + j * 1000L);
             s.achievements.Add(a);
         }
         return s;
