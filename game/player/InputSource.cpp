@@ -14,7 +14,8 @@ struct NameBit {
 constexpr NameBit kNames[] = {
     {"left", KeyBit(HeroKey::Left)},   {"right", KeyBit(HeroKey::Right)},
     {"up", KeyBit(HeroKey::Up)},       {"down", KeyBit(HeroKey::Down)},
-    {"space", KeyBit(HeroKey::Space)}, {"lb", PadBit(PadButton::LeftShoulder)},
+    {"space", KeyBit(HeroKey::Space)}, {"escape", KeyBit(HeroKey::Escape)},
+    {"r", KeyBit(HeroKey::R)},         {"lb", PadBit(PadButton::LeftShoulder)},
     {"rb", PadBit(PadButton::RightShoulder)}, {"a", PadBit(PadButton::A)},
 };
 
@@ -71,7 +72,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
             auto it = std::find_if(std::begin(kNames), std::end(kNames),
                                    [&](const NameBit& n) { return lower == n.name; });
             if (it == std::end(kNames))
-                return fail("unknown input '" + word + "' (left, right, up, down, space, lb, rb, a)");
+                return fail("unknown input '" + word + "' (left, right, up, down, space, escape, r, lb, rb, a)");
             r.bits |= it->bit;
         }
         ranges_.push_back(r);
@@ -103,7 +104,7 @@ int InputScript::lastFrame() const {
 }
 
 std::string InputScript::Write(const std::vector<InputBits>& frames) {
-    std::string out = "# Nabber Ned input script: FROM[-TO] inputs held (left right up down space lb rb a)\n";
+    std::string out = "# Nabber Ned input script: FROM[-TO] inputs held (left right up down space escape r lb rb a)\n";
     size_t i = 0;
     while (i < frames.size()) {
         size_t j = i;

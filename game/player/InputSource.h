@@ -5,8 +5,9 @@
 #include <vector>
 
 // The physical inputs the hero's two readings look at: five keys and the
-// three buttons of player one's virtual gamepad.
-enum class HeroKey : int { Left, Right, Up, Down, Space, Count };
+// three buttons of player one's virtual gamepad; and the level's own two keys,
+// Escape (pause) and R (restart while paused), so scripts can pause too.
+enum class HeroKey : int { Left, Right, Up, Down, Space, Escape, R, Count };
 enum class PadButton : int { LeftShoulder, RightShoulder, A, Count };
 
 class InputSource {
@@ -15,6 +16,8 @@ public:
     virtual bool KeyHeld(HeroKey k) const = 0;
     // Went down in this frame.
     virtual bool KeyPressed(HeroKey k) const = 0;
+    // Went up in this frame.
+    virtual bool KeyReleased(HeroKey k) const = 0;
     virtual bool PadHeld(PadButton b) const = 0;
     // Called once per reading, before the queries of that frame.
     virtual void BeginFrame() {}
@@ -27,10 +30,11 @@ class DeviceInputSource : public InputSource {
 public:
     bool KeyHeld(HeroKey k) const override;
     bool KeyPressed(HeroKey k) const override;
+    bool KeyReleased(HeroKey k) const override;
     bool PadHeld(PadButton b) const override;
 };
 
-// One frame of physical inputs as bits: keys 0-4, pad buttons 8-10.
+// One frame of physical inputs as bits: keys 0-6, pad buttons 8-10.
 using InputBits = uint16_t;
 constexpr InputBits KeyBit(HeroKey k) { return InputBits(1u << int(k)); }
 constexpr InputBits PadBit(PadButton b) { return InputBits(1u << (8 + int(b))); }
@@ -40,8 +44,8 @@ constexpr InputBits PadBit(PadButton b) { return InputBits(1u << (8 + int(b))); 
 //   # comment
 //   FROM[-TO] [every N] NAME...   frames counted from 0, the first frame the hero reads input
 //
-// NAME is left, right, up, down, space (keyboard keys) or lb, rb, a (the
-// gamepad's shoulders and A). A name is held over the whole range, both ends
+// NAME is left, right, up, down, space, escape, r (keyboard keys) or lb, rb, a
+// (the gamepad's shoulders and A). A name is held over the whole range, both ends
 // included, or with "every N" only on FROM, FROM+N, ... up to TO; ranges may
 // overlap and add up. A key counts as pressed in a frame where it is held and
 // was not held in the frame before, so "10 space" jumps once, "0-600 every 30
@@ -78,6 +82,7 @@ public:
     void BeginFrame() override;
     bool KeyHeld(HeroKey k) const override { return (now_ & KeyBit(k)) != 0; }
     bool KeyPressed(HeroKey k) const override { return (now_ & KeyBit(k)) && !(before_ & KeyBit(k)); }
+    bool KeyReleased(HeroKey k) const override { return !(now_ & KeyBit(k)) && (before_ & KeyBit(k)); }
     bool PadHeld(PadButton b) const override { return (now_ & PadBit(b)) != 0; }
     int frame() const { return frame_; }
     bool finished() const override { return frame_ > script_.lastFrame(); }
@@ -95,6 +100,7 @@ public:
     void BeginFrame() override;
     bool KeyHeld(HeroKey k) const override { return inner_->KeyHeld(k); }
     bool KeyPressed(HeroKey k) const override { return inner_->KeyPressed(k); }
+    bool KeyReleased(HeroKey k) const override { return inner_->KeyReleased(k); }
     bool PadHeld(PadButton b) const override { return inner_->PadHeld(b); }
     bool finished() const override { return inner_->finished(); }
     std::string ScriptText() const;
