@@ -163,6 +163,7 @@ void LevelManager::HandleGameOver(const MSG_GameOver&) {
 
 void LevelManager::RestartLevel() {
     GameData& gd = GameManager::EnsureGameData();
+    Report();  // before the counters are reset
     engine::Log::Info("restarting level " + gd.FullLevelNumber());
     gd.levelInfo->PrepareNewLevel(gd.buildingNumber, gd.levelNumber);
     PauseMenu::PauseOrUnpause(false);
