@@ -1,6 +1,7 @@
 #pragma once
 #include "items/aEffect.h"
 
+// The hero runs faster by speedBoost.
 class Effect_Adrenaline : public aEffect {
 public:
     // Factor on the hero's run speed while the effect runs.

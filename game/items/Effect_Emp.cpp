@@ -1,11 +1,10 @@
 #include "items/Effect_Emp.h"
 
+#include "engine/render/Light2D.h"
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
-#include "level/LevelInfo.h"
-
-#include "engine/render/Light2D.h"
 #include "foundation/MessageBus.h"
+#include "level/LevelInfo.h"
 
 Effect_Emp::Effect_Emp(float effectTimer, bool isStackable) : aEffect(EffectType::EMP, effectTimer, isStackable) {}
 

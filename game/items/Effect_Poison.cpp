@@ -1,10 +1,9 @@
 #include "items/Effect_Poison.h"
 
+#include "audio/SoundManager.h"
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
 #include "level/LevelInfo.h"
-
-#include "audio/SoundManager.h"
 
 Effect_Poison::Effect_Poison(float effectTimer, bool isStackable) : aEffect(EffectType::Poison, effectTimer, isStackable) {}
 

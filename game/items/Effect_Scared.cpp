@@ -8,5 +8,3 @@ Effect_Scared::Effect_Scared(float effectTimer, bool isStackable) : aEffect(Effe
 void Effect_Scared::StartEffect() {
     if (auto* sound = GameManager::soundManager.get()) sound->PlayAudioClip(AudioType::Help);
 }
-
-void Effect_Scared::EndEffect() {}

@@ -1,7 +1,3 @@
 #include "items/Effect_Stunned.h"
 
 Effect_Stunned::Effect_Stunned(float effectTimer, bool isStackable) : aEffect(EffectType::Stunned, effectTimer, isStackable) {}
-
-void Effect_Stunned::StartEffect() {}
-
-void Effect_Stunned::EndEffect() {}

@@ -7,6 +7,7 @@
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
 #include "level/LevelInfo.h"
+#include "ui/PauseMenu.h"
 
 void ResultPlaceholder::Start() {
     const GameData& gd = GameManager::EnsureGameData();
@@ -22,7 +23,12 @@ void ResultPlaceholder::Update() {
     if (Input::GetKeyUp(Key::Return) || Input::GetKeyUp(Key::Escape)) BackToMainMenu();
 }
 
-void ResultPlaceholder::BackToMainMenu() { engine::Runtime::Get().LoadScene("MainMenuScene"); }
+// As a navigation button: the next scene never starts paused (the siren's
+// wait may have ended in a paused game).
+void ResultPlaceholder::BackToMainMenu() {
+    PauseMenu::PauseOrUnpause(false);
+    engine::Runtime::Get().LoadScene("MainMenuScene");
+}
 
 NABBER_COMPONENT(ResultPlaceholder, "ResultPlaceholder") {
     t.Field("summaryText", &ResultPlaceholder::summaryText).Action("BackToMainMenu", &ResultPlaceholder::BackToMainMenu);

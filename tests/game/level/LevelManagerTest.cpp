@@ -15,12 +15,16 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Light2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "foundation/GameData.h"
 #include "foundation/abaseEntity.h"
 #include "foundation/GameManager.h"
 #include "foundation/Globals.h"
 #include "foundation/MessageBus.h"
 #include "items/EffectManager.h"
+#include "items/EffectDisplay.h"
+#include "items/Effect_Clock.h"
+#include "items/Effect_Invis.h"
 #include "items/Effect_Scared.h"
 #include "items/Effect_Stunned.h"
 #include "level/LevelInfo.h"
@@ -180,6 +184,32 @@ TEST_F(LevelManagerTest, ARestartBuildsTheSameBuildingAgainAndUnpauses) {
     EXPECT_EQ(engine::Time::timeScale, 1);
     EXPECT_EQ(Building(), first);
     EXPECT_EQ(level().floorCountIndex, counted) << "the new level counts from its top floor again";
+}
+
+// What the player sees of the effects: an icon with the seconds left per
+// running effect, the hero's tint applied every frame, the slowed world's wash.
+TEST_F(LevelManagerTest, TheHeadUpDisplayShowsEachRunningEffectWithItsSecondsLeft) {
+    Play(1);
+    Frames(2);
+    auto* display = engine::Runtime::Get().FindObjectOfType<EffectDisplay>();
+    ASSERT_NE(display, nullptr);
+    EXPECT_TRUE(display->shown().empty());
+    effects().QueueEffect(std::make_unique<Effect_Invis>(5, true));
+    effects().QueueEffect(std::make_unique<Effect_Clock>(12, true));
+    Frames(31);  // half a second of real time
+    EXPECT_EQ(display->shown(), (std::vector<std::string>{"Invisibility 4.5", "Clock 12"}));
+    EXPECT_TRUE(display->slots[0]->activeSelf());
+    EXPECT_TRUE(display->slots[1]->activeSelf());
+    EXPECT_FALSE(display->slots[2]->activeSelf());
+    EXPECT_TRUE(display->slowMotionOverlay->activeSelf());
+    EXPECT_FLOAT_EQ(hero().spriteRenderer->color.a, 0.25f);
+    Frames(60 * 5);
+    EXPECT_EQ(display->shown(), (std::vector<std::string>{"Clock 6.5"}));
+    EXPECT_FLOAT_EQ(hero().spriteRenderer->color.a, 1);
+    Frames(60 * 7);
+    EXPECT_TRUE(display->shown().empty());
+    EXPECT_FALSE(display->slots[0]->activeSelf());
+    EXPECT_FALSE(display->slowMotionOverlay->activeSelf());
 }
 
 // The scripted runs of the README, played in process through the whole
