@@ -84,8 +84,8 @@ void LevelManager::Start() {
     const LevelInfo& info = *gd.levelInfo;
     if (!info.litLevel)
         if (auto* sound = GameManager::soundManager.get()) sound->PlayAudioClip(AudioType::Thunderstorm);
-    engine::Log::Info("level " + gd.FullLevelNumber() + " started: " + std::to_string(info.totalFloors()) +
-                      " floors, " + (info.litLevel ? "lit" : "dark"));
+    engine::Log::Info((tutorial ? std::string("tutorial") : "level " + gd.FullLevelNumber()) + " started: " +
+                      std::to_string(info.totalFloors()) + " floors, " + (info.litLevel ? "lit" : "dark"));
 }
 
 void LevelManager::GenerateLevel() {

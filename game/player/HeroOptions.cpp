@@ -37,11 +37,11 @@ bool RecordFile(const std::string& v) {
 
 NABBER_STARTUP {
     using engine::CommandLine;
-    CommandLine::AddOption({"--level", "N", "start straight in level N (0-1000; 0 is the tutorial's number); the building commands build it",
+    CommandLine::AddOption({"--level", "N", "start straight in level N (0-1000; 0 is the tutorial) through the loading scene; the building commands build it",
                             LevelNumber});
     CommandLine::AddOption({"--keyboard", "", "steer the hero with the arrows and space (ladders, dropping through)",
                             nullptr});
-    CommandLine::AddOption({"--input", "FILE", "replay the hero's input from a script (lines FROM[-TO] inputs...)",
+    CommandLine::AddOption({"--input", "FILE", "replay the hero's input, Escape and R from a script (lines FROM[-TO] inputs...)",
                             ScriptFile});
     CommandLine::AddOption({"--record", "FILE", "write the hero's input of this run as a script", RecordFile});
 }
