@@ -38,6 +38,27 @@ TEST_F(InputTest, KeyboardReadingHoldsArrowsAndPressesSpaceOnce) {
     EXPECT_EQ(im.inputValues, InputValues{});
 }
 
+// The level's keys go up the frame after their last held one; BeginFrame
+// moves the script on while the hero is not read (paused) and the next read
+// takes that frame instead of moving on again.
+TEST_F(InputTest, LevelKeysGoUpAfterTheirLastFrameAndBeginFrameAdvancesOnce) {
+    Globals::ForceKeyboardInput = true;
+    auto src = std::make_shared<ScriptedInputSource>(Script("1-2 escape\n3 r space\n"));
+    InputManager im(src);
+    std::string released;
+    for (int frame = 0; frame < 6; ++frame) {
+        im.BeginFrame();
+        if (src->KeyReleased(HeroKey::Escape)) released += "escape@" + std::to_string(frame) + " ";
+        if (src->KeyReleased(HeroKey::R)) released += "r@" + std::to_string(frame) + " ";
+        if (frame == 3) {
+            im.GetCurrentInputs();
+            EXPECT_TRUE(im.inputValues.jumpInput) << "the frame BeginFrame moved to";
+        }
+    }
+    EXPECT_EQ(released, "escape@3 r@4 ");
+    EXPECT_EQ(src->frame(), 5);
+}
+
 TEST_F(InputTest, ControlReadingUsesTheGamepadAndNeverWritesTheVerticalInputs) {
     InputManager im(std::make_shared<ScriptedInputSource>(Script("0-1 lb rb a up down left\n")));
     im.inputValues.verticalDownInput = true;  // left over from an earlier keyboard frame
