@@ -16,6 +16,9 @@
 #include "engine/input/Input.h"
 #include "engine/render/Light2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
+#include "engine/audio/AudioSource.h"
 #include "foundation/GameData.h"
 #include "foundation/abaseEntity.h"
 #include "foundation/GameManager.h"
@@ -154,6 +157,27 @@ TEST_F(LevelManagerTest, AStunnedHeroHangsInTheAirWhileTheLevelClockRuns) {
     EXPECT_NEAR(level().levelTimeRaw - clock, 50 / 60.0f, 1e-3);
     Frames(15);  // the stun is over: the jump goes on
     EXPECT_NE(hero().transform()->position(), at);
+}
+
+TEST_F(LevelManagerTest, ADarkLevelStartsWithTheThunderstormAndTheLevelMusic) {
+    ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("Bootstrap"));
+    Frames(1);
+    auto thunder = [] {
+        int n = 0;
+        for (auto& v : GameManager::soundManager->audioSource->PlayingOneShots())
+            n += v.clip && v.clip->name() == "Thunderstorm";
+        return n;
+    };
+    for (int lvl : {5, 4}) {
+        SCOPED_TRACE(lvl);
+        GameManager::soundManager->StopAudio();
+        Play(lvl);
+        Frames(1);
+        EXPECT_EQ(thunder(), lvl == 5 ? 1 : 0);
+        auto* music = GameManager::musicManager->audioSource.get();
+        ASSERT_TRUE(music->clip());
+        EXPECT_EQ(music->clip()->name(), "LevelMusic");
+    }
 }
 
 TEST_F(LevelManagerTest, AfterGameOverNoInputMovesTheHero) {
