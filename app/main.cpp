@@ -29,8 +29,6 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // A game option may choose the first scene (--level N starts in the level).
-    if (auto first = engine::CommandLine::Value("start-scene"); first && opts->scene == "Bootstrap") opts->scene = *first;
 
     engine::Assets::Init(argv[0]);
     if (!opts->dataDir.empty()) engine::Storage::SetDataFolder(opts->dataDir);

@@ -10,6 +10,7 @@ struct State {
     std::vector<CommandLine::Option> options;
     std::map<std::string, std::function<int()>> commands;
     std::map<std::string, std::string> values;
+    int generation = 0;
 };
 State& S() {
     static State s;
@@ -34,7 +35,10 @@ std::function<int()> CommandLine::CommandFor(const std::string& optionName) {
     return it == S().commands.end() ? nullptr : it->second;
 }
 
-void CommandLine::Set(const std::string& name, const std::string& value) { S().values[name] = value; }
+void CommandLine::Set(const std::string& name, const std::string& value) {
+    S().values[name] = value;
+    ++S().generation;
+}
 bool CommandLine::Has(const std::string& name) { return S().values.count(name) != 0; }
 std::optional<std::string> CommandLine::Value(const std::string& name) {
     auto it = S().values.find(name);
@@ -48,6 +52,10 @@ int CommandLine::IntValue(const std::string& name, int fallback) {
     auto r = std::from_chars(v->data(), v->data() + v->size(), out);
     return (r.ec == std::errc() && r.ptr == v->data() + v->size()) ? out : fallback;
 }
-void CommandLine::Clear() { S().values.clear(); }
+void CommandLine::Clear() {
+    S().values.clear();
+    ++S().generation;
+}
+int CommandLine::Generation() { return S().generation; }
 
 }  // namespace engine

@@ -31,6 +31,9 @@ public:
     static std::optional<std::string> Value(const std::string& name);
     static int IntValue(const std::string& name, int fallback);
     static void Clear();
+    // Changes whenever a value is set or the values are cleared, so state
+    // kept for one command line (one run) can tell a new one.
+    static int Generation();
 };
 
 }  // namespace engine

@@ -8,6 +8,8 @@ engine::Key ToKey(HeroKey k) {
         case HeroKey::Right: return engine::Key::Right;
         case HeroKey::Up: return engine::Key::Up;
         case HeroKey::Down: return engine::Key::Down;
+        case HeroKey::Escape: return engine::Key::Escape;
+        case HeroKey::R: return engine::Key::R;
         default: return engine::Key::Space;
     }
 }
@@ -24,4 +26,9 @@ engine::GamepadButton ToButton(PadButton b) {
 // on-screen controls, real gamepads and, on desktop, the arrows and space).
 bool DeviceInputSource::KeyHeld(HeroKey k) const { return engine::Input::GetKey(ToKey(k)); }
 bool DeviceInputSource::KeyPressed(HeroKey k) const { return engine::Input::GetKeyDown(ToKey(k)); }
+// A gamepad's Start button pauses and resumes like Escape.
+bool DeviceInputSource::KeyReleased(HeroKey k) const {
+    if (k == HeroKey::Escape && engine::Input::WasReleased(engine::GamepadButton::Start)) return true;
+    return engine::Input::GetKeyUp(ToKey(k));
+}
 bool DeviceInputSource::PadHeld(PadButton b) const { return engine::Input::IsHeld(ToButton(b)); }

@@ -6,6 +6,7 @@
 #include "engine/core/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Runtime.h"
 #include "foundation/Globals.h"
 #include "player/InputSource.h"
 
@@ -13,10 +14,7 @@ namespace {
 bool LevelNumber(const std::string& v) {
     int n = -1;
     auto r = std::from_chars(v.data(), v.data() + v.size(), n);
-    if (r.ec != std::errc() || r.ptr != v.data() + v.size() || n < 0 || n > 1000) return false;
-    // The game starts straight in the level scene instead of the main menu.
-    engine::CommandLine::Set("start-scene", "LevelScene");
-    return true;
+    return r.ec == std::errc() && r.ptr == v.data() + v.size() && n >= 0 && n <= 1000;
 }
 bool ScriptFile(const std::string& v) {
     InputScript s;
@@ -39,29 +37,64 @@ bool RecordFile(const std::string& v) {
 
 NABBER_STARTUP {
     using engine::CommandLine;
-    CommandLine::AddOption({"--level", "N", "start straight in level N (0-1000; 0 is the tutorial's number); the building commands build it",
+    CommandLine::AddOption({"--level", "N", "start straight in level N (0-1000; 0 is the tutorial) through the loading scene; the building commands build it",
                             LevelNumber});
     CommandLine::AddOption({"--keyboard", "", "steer the hero with the arrows and space (ladders, dropping through)",
                             nullptr});
-    CommandLine::AddOption({"--input", "FILE", "replay the hero's input from a script (lines FROM[-TO] inputs...)",
+    CommandLine::AddOption({"--input", "FILE", "replay the hero's input, Escape and R from a script (lines FROM[-TO] inputs...)",
                             ScriptFile});
     CommandLine::AddOption({"--record", "FILE", "write the hero's input of this run as a script", RecordFile});
 }
+
+namespace {
+// A headless replay without --frames ends once its script has run out, or
+// once the game has left the levels (a result scene, a menu) and nothing has
+// read the script for two seconds.
+void EndRunWithScript(const std::shared_ptr<ScriptedInputSource>& script) {
+    using engine::CommandLine;
+    if (!CommandLine::Has("--headless") || CommandLine::Has("--frames")) return;
+    std::weak_ptr<ScriptedInputSource> weak = script;
+    auto idle = std::make_shared<int>(0);
+    auto lastFrame = std::make_shared<int>(-1);
+    engine::Runtime::Get().AddEndOfFrameHook([weak, idle, lastFrame] {
+        auto s = weak.lock();
+        if (!s) return;
+        if (s->frame() != *lastFrame) {
+            *lastFrame = s->frame();
+            *idle = 0;
+        } else if (s->frame() >= 0) {
+            ++*idle;
+        }
+        if (s->finished() || *idle >= 120) engine::Runtime::Get().RequestQuit();
+    });
+}
+
+// One replay for the whole run: a restart or the next level goes on with the
+// script's next frame instead of starting it over.
+std::shared_ptr<ScriptedInputSource> RunReplay(const std::string& file) {
+    static int forCommandLine = -1;
+    static std::shared_ptr<ScriptedInputSource> replay;
+    if (replay && forCommandLine == engine::CommandLine::Generation()) return replay;
+    replay.reset();
+    forCommandLine = engine::CommandLine::Generation();
+    InputScript script;
+    std::string err;
+    if (!script.Load(file, err)) {
+        engine::Log::Error(err + "; reading the devices instead");
+        return nullptr;
+    }
+    engine::Log::Info("replaying the input script " + file);
+    replay = std::make_shared<ScriptedInputSource>(std::move(script));
+    EndRunWithScript(replay);
+    return replay;
+}
+}  // namespace
 
 std::shared_ptr<InputSource> MakeDefaultInputSource() {
     using engine::CommandLine;
     if (CommandLine::Has("--keyboard")) Globals::ForceKeyboardInput = true;
     std::shared_ptr<InputSource> source;
-    if (auto file = CommandLine::Value("--input")) {
-        InputScript script;
-        std::string err;
-        if (script.Load(*file, err)) {
-            engine::Log::Info("replaying the input script " + *file);
-            source = std::make_shared<ScriptedInputSource>(std::move(script));
-        } else {
-            engine::Log::Error(err + "; reading the devices instead");
-        }
-    }
+    if (auto file = CommandLine::Value("--input")) source = RunReplay(*file);
     if (!source) source = std::make_shared<DeviceInputSource>();
     if (auto file = CommandLine::Value("--record")) {
         struct SavingRecorder : RecordingInputSource {
@@ -79,6 +112,7 @@ std::shared_ptr<InputSource> MakeDefaultInputSource() {
                 void BeginFrame() override { s->BeginFrame(); }
                 bool KeyHeld(HeroKey k) const override { return s->KeyHeld(k); }
                 bool KeyPressed(HeroKey k) const override { return s->KeyPressed(k); }
+                bool KeyReleased(HeroKey k) const override { return s->KeyReleased(k); }
                 bool PadHeld(PadButton b) const override { return s->PadHeld(b); }
                 bool finished() const override { return s->finished(); }
                 std::shared_ptr<InputSource> s;

@@ -7,8 +7,14 @@ InputManager::InputManager(std::shared_ptr<InputSource> source) : source_(std::m
     if (!source_) source_ = std::make_shared<DeviceInputSource>();
 }
 
-void InputManager::GetCurrentInputs() {
+void InputManager::BeginFrame() {
     source_->BeginFrame();
+    begun_ = true;
+}
+
+void InputManager::GetCurrentInputs() {
+    if (!begun_) source_->BeginFrame();
+    begun_ = false;
     if (Globals::ForceKeyboardInput)
         GetKeyboardInputs();
     else

@@ -14,6 +14,11 @@ public:
 
     InputValues inputValues;
 
+    // Advances the source by one frame. The level calls it every frame, paused
+    // or not, so a script's frames are the level's frames and a script can
+    // resume a pause; GetCurrentInputs then reads that frame.
+    void BeginFrame();
+    // Fills inputValues; advances the source first unless BeginFrame did.
     void GetCurrentInputs();
     void GetKeyboardInputs();
     // The vertical inputs are not written: ladders and dropping through need the keyboard.
@@ -24,4 +29,5 @@ public:
 
 private:
     std::shared_ptr<InputSource> source_;
+    bool begun_ = false;
 };

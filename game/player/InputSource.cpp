@@ -15,11 +15,13 @@ struct NameBit {
 constexpr NameBit kNames[] = {
     {"left", KeyBit(HeroKey::Left)},   {"right", KeyBit(HeroKey::Right)},
     {"up", KeyBit(HeroKey::Up)},       {"down", KeyBit(HeroKey::Down)},
-    {"space", KeyBit(HeroKey::Space)}, {"lb", PadBit(PadButton::LeftShoulder)},
+    {"space", KeyBit(HeroKey::Space)}, {"escape", KeyBit(HeroKey::Escape)},
+    {"r", KeyBit(HeroKey::R)},         {"lb", PadBit(PadButton::LeftShoulder)},
     {"rb", PadBit(PadButton::RightShoulder)}, {"a", PadBit(PadButton::A)},
     {"press-left", PressBit(HeroKey::Left)},   {"press-right", PressBit(HeroKey::Right)},
     {"press-up", PressBit(HeroKey::Up)},       {"press-down", PressBit(HeroKey::Down)},
-    {"press-space", PressBit(HeroKey::Space)},
+    {"press-space", PressBit(HeroKey::Space)}, {"press-escape", PressBit(HeroKey::Escape)},
+    {"press-r", PressBit(HeroKey::R)},
 };
 
 bool ParseFrame(std::string_view s, int& out) {
@@ -76,7 +78,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
                                    [&](const NameBit& n) { return lower == n.name; });
             if (it == std::end(kNames))
                 return fail("unknown input '" + word +
-                            "' (left, right, up, down, space, lb, rb, a, press-left ... press-space)");
+                            "' (left, right, up, down, space, escape, r, lb, rb, a, press-left ... press-r)");
             r.bits |= it->bit;
         }
         ranges_.push_back(r);
@@ -109,8 +111,8 @@ int InputScript::lastFrame() const {
 
 std::string InputScript::Write(const std::vector<InputBits>& frames) {
     std::string out =
-        "# Nabber Ned input script: FROM[-TO] inputs held (left right up down space lb rb a)"
-        " or pressed within the frame (press-left ... press-space)\n";
+        "# Nabber Ned input script: FROM[-TO] inputs held (left right up down space escape r lb rb a)"
+        " or pressed within the frame (press-left ... press-r)\n";
     size_t i = 0;
     while (i < frames.size()) {
         size_t j = i;

@@ -5,8 +5,9 @@
 #include <vector>
 
 // The physical inputs the hero's two readings look at: five keys and the
-// three buttons of player one's virtual gamepad.
-enum class HeroKey : int { Left, Right, Up, Down, Space, Count };
+// three buttons of player one's virtual gamepad; and the level's own two keys,
+// Escape (pause) and R (restart while paused), so scripts can pause too.
+enum class HeroKey : int { Left, Right, Up, Down, Space, Escape, R, Count };
 enum class PadButton : int { LeftShoulder, RightShoulder, A, Count };
 
 class InputSource {
@@ -15,6 +16,8 @@ public:
     virtual bool KeyHeld(HeroKey k) const = 0;
     // Went down in this frame.
     virtual bool KeyPressed(HeroKey k) const = 0;
+    // Went up in this frame.
+    virtual bool KeyReleased(HeroKey k) const = 0;
     virtual bool PadHeld(PadButton b) const = 0;
     // Called once per reading, before the queries of that frame.
     virtual void BeginFrame() {}
@@ -27,13 +30,14 @@ class DeviceInputSource : public InputSource {
 public:
     bool KeyHeld(HeroKey k) const override;
     bool KeyPressed(HeroKey k) const override;
+    bool KeyReleased(HeroKey k) const override;
     bool PadHeld(PadButton b) const override;
 };
 
-// One frame of physical inputs as bits: keys held 0-4, pad buttons 8-10, and
-// keys pressed 11-15 where holding alone does not tell (a tap within one
+// One frame of physical inputs as bits: keys held 0-6, pad buttons 8-10, and
+// keys pressed 11-17 where holding alone does not tell (a tap within one
 // frame, a release and press again within one).
-using InputBits = uint16_t;
+using InputBits = uint32_t;
 constexpr InputBits KeyBit(HeroKey k) { return InputBits(1u << int(k)); }
 constexpr InputBits PadBit(PadButton b) { return InputBits(1u << (8 + int(b))); }
 constexpr InputBits PressBit(HeroKey k) { return InputBits(1u << (11 + int(k))); }
@@ -43,8 +47,8 @@ constexpr InputBits PressBit(HeroKey k) { return InputBits(1u << (11 + int(k)));
 //   # comment
 //   FROM[-TO] [every N] NAME...   frames counted from 0, the first frame the hero reads input
 //
-// NAME is left, right, up, down, space (keyboard keys) or lb, rb, a (the
-// gamepad's shoulders and A). A name is held over the whole range, both ends
+// NAME is left, right, up, down, space, escape, r (keyboard keys) or lb, rb, a
+// (the gamepad's shoulders and A). A name is held over the whole range, both ends
 // included, or with "every N" only on FROM, FROM+N, ... up to TO; ranges may
 // overlap and add up. A key counts as pressed in a frame where it is held and
 // was not held in the frame before, so "10 space" jumps once, "0-600 every 30
@@ -85,6 +89,12 @@ public:
     bool KeyPressed(HeroKey k) const override {
         return (now_ & PressBit(k)) || ((now_ & KeyBit(k)) && !(before_ & KeyBit(k)));
     }
+    // A press marked within the frame also released the key in it: a tap, or
+    // a release and press again.
+    bool KeyReleased(HeroKey k) const override {
+        bool heldBefore = before_ & KeyBit(k), heldNow = now_ & KeyBit(k), tapped = now_ & PressBit(k);
+        return (heldBefore && (!heldNow || tapped)) || (tapped && !heldNow);
+    }
     bool PadHeld(PadButton b) const override { return (now_ & PadBit(b)) != 0; }
     int frame() const { return frame_; }
     bool finished() const override { return frame_ > script_.lastFrame(); }
@@ -102,6 +112,7 @@ public:
     void BeginFrame() override;
     bool KeyHeld(HeroKey k) const override { return inner_->KeyHeld(k); }
     bool KeyPressed(HeroKey k) const override { return inner_->KeyPressed(k); }
+    bool KeyReleased(HeroKey k) const override { return inner_->KeyReleased(k); }
     bool PadHeld(PadButton b) const override { return inner_->PadHeld(b); }
     bool finished() const override { return inner_->finished(); }
     std::string ScriptText() const;

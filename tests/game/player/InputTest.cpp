@@ -43,6 +43,27 @@ TEST_F(InputTest, KeyboardReadingHoldsArrowsAndPressesSpaceOnce) {
     EXPECT_EQ(im.inputValues, InputValues{});
 }
 
+// The level's keys go up the frame after their last held one; BeginFrame
+// moves the script on while the hero is not read (paused) and the next read
+// takes that frame instead of moving on again.
+TEST_F(InputTest, LevelKeysGoUpAfterTheirLastFrameAndBeginFrameAdvancesOnce) {
+    Globals::ForceKeyboardInput = true;
+    auto src = std::make_shared<ScriptedInputSource>(Script("1-2 escape\n3 r space\n"));
+    InputManager im(src);
+    std::string released;
+    for (int frame = 0; frame < 6; ++frame) {
+        im.BeginFrame();
+        if (src->KeyReleased(HeroKey::Escape)) released += "escape@" + std::to_string(frame) + " ";
+        if (src->KeyReleased(HeroKey::R)) released += "r@" + std::to_string(frame) + " ";
+        if (frame == 3) {
+            im.GetCurrentInputs();
+            EXPECT_TRUE(im.inputValues.jumpInput) << "the frame BeginFrame moved to";
+        }
+    }
+    EXPECT_EQ(released, "escape@3 r@4 ");
+    EXPECT_EQ(src->frame(), 5);
+}
+
 TEST_F(InputTest, ControlReadingUsesTheGamepadAndNeverWritesTheVerticalInputs) {
     InputManager im(std::make_shared<ScriptedInputSource>(Script("0-1 lb rb a up down left\n")));
     im.inputValues.verticalDownInput = true;  // left over from an earlier keyboard frame
@@ -147,11 +168,17 @@ public:
     void BeginFrame() override { ++frame_; }
     bool KeyHeld(HeroKey k) const override { return (Now() & KeyBit(k)) != 0; }
     bool KeyPressed(HeroKey k) const override { return (Now() & PressBit(k)) != 0; }
+    // Up in this frame: held before and not now, or pressed and let go within it.
+    bool KeyReleased(HeroKey k) const override {
+        bool before = At(frame_ - 1) & KeyBit(k), now = Now() & KeyBit(k), pressed = Now() & PressBit(k);
+        return (before && (!now || pressed)) || (pressed && !now);
+    }
     bool PadHeld(PadButton b) const override { return (Now() & PadBit(b)) != 0; }
 
 private:
-    InputBits Now() const {
-        auto it = frames_.find(frame_);
+    InputBits Now() const { return At(frame_); }
+    InputBits At(int frame) const {
+        auto it = frames_.find(frame);
         return it == frames_.end() ? 0 : it->second;
     }
     std::map<int, InputBits> frames_;
@@ -177,6 +204,8 @@ TEST_F(InputTest, ARecordingReplaysPressesExactly) {
     for (int f = 50; f <= 55; ++f) live[f] |= PadBit(PadButton::A);
     Hold(live, 60, 60, HeroKey::Up);
     Hold(live, 61, 61, HeroKey::Up);  // released and pressed between two frames
+    live[64] = PressBit(HeroKey::Escape);  // a pause tap within one frame
+    Hold(live, 66, 67, HeroKey::Escape);
 
     constexpr int kFrames = 70;
     RecordingInputSource recorder(std::make_unique<LiveInput>(live));
@@ -194,6 +223,7 @@ TEST_F(InputTest, ARecordingReplaysPressesExactly) {
         for (int k = 0; k < int(HeroKey::Count); ++k) {
             EXPECT_EQ(replay.KeyHeld(HeroKey(k)), reference.KeyHeld(HeroKey(k))) << "frame " << f << " key " << k;
             EXPECT_EQ(replay.KeyPressed(HeroKey(k)), reference.KeyPressed(HeroKey(k))) << "frame " << f << " key " << k;
+            EXPECT_EQ(replay.KeyReleased(HeroKey(k)), reference.KeyReleased(HeroKey(k))) << "frame " << f << " key " << k;
         }
         for (int b = 0; b < int(PadButton::Count); ++b)
             EXPECT_EQ(replay.PadHeld(PadButton(b)), reference.PadHeld(PadButton(b))) << "frame " << f << " pad " << b;

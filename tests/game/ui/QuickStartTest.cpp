@@ -8,6 +8,7 @@
 #include "level/LevelInfo.h"
 #include "progress/SettingsInfo.h"
 #include "support/EngineFixture.h"
+#include "ui/PauseMenu.h"
 #include "support/SdlEvents.h"
 
 namespace {
@@ -23,6 +24,7 @@ protected:
         engine::Input::SetScreenSize(1280, 720);
     }
     void TearDown() override {
+        PauseMenu::isGamePaused = false;
         EngineTest::TearDown();
         engine::Input::Reset();
     }
@@ -43,7 +45,7 @@ protected:
 };
 
 // The way from the main menu into a level and back, as a player clicks it.
-TEST_F(QuickStartTest, PlayStartsLevelOneAndEscapeComesBack) {
+TEST_F(QuickStartTest, PlayStartsLevelOneAndThePausePanelComesBack) {
     // Started through the bootstrap, as a new player: the record still asks for the tutorial.
     ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("Bootstrap"));
     Frame();
@@ -58,8 +60,12 @@ TEST_F(QuickStartTest, PlayStartsLevelOneAndEscapeComesBack) {
     EXPECT_FALSE(gd.settingsInfo->showTutorial);
     EXPECT_NE(engine::GameObject::FindWithTag("Player"), nullptr);
 
+    // Escape pauses the level; the pause panel's main-menu button comes back, unpaused.
     Tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(PauseMenu::isGamePaused);
+    Click(640, 360 + 135);
     EXPECT_EQ(Scene(), "MainMenuScene");
+    EXPECT_FALSE(PauseMenu::isGamePaused);
     Tap(SDL_SCANCODE_RETURN);
     EXPECT_EQ(Scene(), "LevelScene");
 }

@@ -16,8 +16,10 @@
 #include "foundation/GameManager.h"
 #include "level/LevelInfo.h"
 #include "player/CameraFollow.h"
-#include "player/LevelPlayground.h"
+#include "level/LevelManager.h"
 #include "player/PlayerController.h"
+#include "progress/SettingsInfo.h"
+#include "ui/PauseMenu.h"
 #include "support/EngineFixture.h"
 #include "support/SdlEvents.h"
 
@@ -28,12 +30,19 @@ protected:
     void TearDown() override {
         engine::CommandLine::Clear();
         Globals::ForceKeyboardInput = false;
+        PauseMenu::isGamePaused = false;
         EngineTest::TearDown();
+    }
+    // As the level menu does before it loads the level.
+    static void Prepare(int level) {
+        GameData& gd = GameManager::EnsureGameData();
+        gd.settingsInfo->showTutorial = false;
+        gd.levelInfo->PrepareNewLevel(gd.buildingNumber, level);
     }
 };
 
 TEST_F(LevelSceneTest, TheSceneHoldsTheHeroCameraAndThreeControlLayouts) {
-    engine::CommandLine::Set("--level", "3");
+    Prepare(3);
     ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("LevelScene"));
     Frames(1);
     auto* hero = engine::GameObject::FindWithTag("Player");
@@ -88,7 +97,7 @@ TEST_F(LevelSceneTest, TheSceneHoldsTheHeroCameraAndThreeControlLayouts) {
 TEST_F(LevelSceneTest, TheDescentScriptTakesTheHeroFiveFloorsDownAlive) {
     auto script = engine::Assets::Find("input/descent-level-1.input");
     ASSERT_TRUE(script.has_value());
-    engine::CommandLine::Set("--level", "1");
+    Prepare(1);
     engine::CommandLine::Set("--keyboard", "");
     engine::CommandLine::Set("--input", *script);
     ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("LevelScene"));
@@ -144,7 +153,7 @@ TEST_F(LevelSceneTest, ArrowKeysAndSpaceSteerTheHeroWithEitherReading) {
         engine::CommandLine::Clear();
         engine::Input::Reset();
         Globals::ForceKeyboardInput = false;
-        engine::CommandLine::Set("--level", "1");
+        Prepare(1);
         if (keyboard) engine::CommandLine::Set("--keyboard", "");
         ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("LevelScene"));
         auto* pc = engine::GameObject::FindWithTag("Player")->GetComponent<PlayerController>();

@@ -1,0 +1,3 @@
+#include "items/Effect_Stunned.h"
+
+Effect_Stunned::Effect_Stunned(float effectTimer, bool isStackable) : aEffect(EffectType::Stunned, effectTimer, isStackable) {}

@@ -1,0 +1,30 @@
+#include "level/DirectLevelStart.h"
+
+#include "engine/core/CommandLine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Runtime.h"
+#include "foundation/GameData.h"
+#include "foundation/GameManager.h"
+#include "foundation/Globals.h"
+#include "level/LevelInfo.h"
+#include "progress/SettingsInfo.h"
+
+void DirectLevelStart::Awake() {
+    if (!engine::CommandLine::Has("--level")) return;
+    GameData& gd = GameManager::EnsureGameData();
+    const int level = engine::CommandLine::IntValue("--level", 1);
+    // As the level menu does: a chosen level is not the tutorial (0 is), and
+    // the difficulty follows the player's mode.
+    if (auto& settings = gd.settingsInfo) {
+        settings->showTutorial = level == 0;
+        settings->SetDifficultyLevel();
+        if (level == 0) settings->difficultyLevel = Globals::TutorialDifficulyLevel;
+    }
+    gd.levelInfo->PrepareNewLevel(gd.buildingNumber, level);
+    engine::Log::Info("--level " + std::to_string(level) + ": going straight to the level");
+    // Replaces the main menu that GameManager asked for in this same frame.
+    engine::Runtime::Get().LoadScene("LoadingScene");
+}
+
+NABBER_COMPONENT(DirectLevelStart, "DirectLevelStart") {}

@@ -1,0 +1,209 @@
+#include "level/LevelManager.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Light2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Graphic.h"
+#include "foundation/GameData.h"
+#include "foundation/GameManager.h"
+#include "foundation/MessageBus.h"
+#include "items/EffectManager.h"
+#include "level/LevelGen.h"
+#include "level/LevelInfo.h"
+#include "level/LevelParameters.h"
+#include "player/CameraFollow.h"
+#include "player/PlayerController.h"
+#include "progress/SettingsInfo.h"
+#include "ui/PauseMenu.h"
+
+namespace {
+const engine::Vec2 kHeroStart{-2.5f, 0};
+// The afraid hero jumps when a draw falls under the 32-bit float 0.15.
+const double kAfraidJumpChance = static_cast<double>(0.15f);
+}  // namespace
+
+void LevelManager::Awake() {
+    GameData& gd = GameManager::EnsureGameData();
+    LevelInfo& info = *gd.levelInfo;
+    // Every way in prepares the level first; a scene opened by hand
+    // (--scene LevelScene) gets the current level rather than no building.
+    if (!info.rnd) {
+        engine::Log::Warning("LevelScene opened without a prepared level; preparing level " +
+                             std::to_string(gd.levelNumber));
+        info.PrepareNewLevel(gd.buildingNumber, gd.levelNumber);
+    }
+    info.starFloorsToSkipTop = StarFloorsToSkipTop;
+    info.starFloorsToSkipBottom = StarFloorsToSkipBottom;
+    const bool tutorial = gd.settingsInfo && gd.settingsInfo->showTutorial;
+    if (auto* text = CurrentLevel.get()) text->SetText(tutorial ? "TUTORIAL" : "LEVEL " + gd.FullLevelNumber());
+    info.levelLight = gameObject()->GetComponentInChildren<engine::Light2D>();
+    if (auto* hero = engine::GameObject::FindWithTag("Player")) controller_ = hero->GetComponent<PlayerController>();
+    info.playerController = controller_;
+    effects_ = gameObject()->GetComponent<EffectManager>();
+    info.effectManager = effects_;
+    MsgBus::MessageBus::Instance().Subscribe<MSG_GameOver>(this, &LevelManager::HandleGameOver);
+    subscribed_ = true;
+    SetupControlButtons(gd.settingsInfo ? gd.settingsInfo->controlsType : ControlsType::JumpOnBoth);
+    inputManager = std::make_unique<InputManager>();
+}
+
+void LevelManager::SetupControlButtons(ControlsType controlsType) {
+    if (auto* g = jumpOnRightObject.get()) g->SetActive(controlsType == ControlsType::JumpOnRight);
+    if (auto* g = jumpOnLeftObject.get()) g->SetActive(controlsType == ControlsType::JumpOnLeft);
+    if (auto* g = jumpOnBothObject.get()) g->SetActive(controlsType == ControlsType::JumpOnBoth);
+}
+
+void LevelManager::Start() {
+    GameData& gd = GameManager::EnsureGameData();
+    const bool tutorial = gd.settingsInfo && gd.settingsInfo->showTutorial;
+    if (auto* image = lootImage.get()) {
+        const size_t index = tutorial ? 0 : static_cast<size_t>(std::max(1, gd.levelNumber) - 1);
+        // Without a picture the slot stays hidden rather than a white square.
+        const bool has = index < gd.lootItems.size() && gd.lootItems[index];
+        if (has) image->SetSprite(gd.lootItems[index]);
+        image->gameObject()->SetActive(has);
+    }
+    if (!controller_) {
+        engine::Log::Error("LevelManager: no PlayerController on the object tagged \"Player\"");
+    } else {
+        controller_->animationManager->RegisterHeroAnimations();
+    }
+    GenerateLevel();
+    MsgBus::MessageBus::Instance().Publish(MSG_InventoryUpdate());
+    if (auto* music = GameManager::musicManager.get()) music->PlayMusicClip(MusicType::Level);
+    const LevelInfo& info = *gd.levelInfo;
+    if (!info.litLevel)
+        if (auto* sound = GameManager::soundManager.get()) sound->PlayAudioClip(AudioType::Thunderstorm);
+    engine::Log::Info((tutorial ? std::string("tutorial") : "level " + gd.FullLevelNumber()) + " started: " +
+                      std::to_string(info.totalFloors()) + " floors, " + (info.litLevel ? "lit" : "dark"));
+}
+
+void LevelManager::GenerateLevel() {
+    GameData& gd = GameManager::EnsureGameData();
+    LevelInfo& info = *gd.levelInfo;
+    engine::Light2D* light = info.levelLight.get();
+    if (light) light->SetIntensity(info.litLevel ? 0.8f : 0.25f);
+    // Lit levels have no lightning; its component is looked up by name, as
+    // the level light's object may or may not carry one.
+    if (light && info.litLevel)
+        for (auto& c : light->gameObject()->components())
+            if (c->typeName() == "LightningFlash") c->SetEnabled(false);
+    if (auto* torch = playerLight.get()) torch->SetActive(!info.litLevel);
+
+    LevelParameters levelParameters(info.litLevel, info.totalFloors());
+    const int extra = std::max(0, info.totalFloors() - gd.defaultStartingFloorCount) / 20;
+    const int base = std::max(1, gd.settingsInfo ? static_cast<int>(gd.settingsInfo->difficultyLevel) : 1);
+    levelParameters.genCount[ToInt(CollectibleTypes::InvisPotion)] = base + extra;
+    levelParameters.genCount[ToInt(CollectibleTypes::AdrenalinePotion)] = base + extra;
+    levelParameters.genCount[ToInt(CollectibleTypes::Clock)] = base;
+    levelParameters.genCount[ToInt(CollectibleTypes::EMP)] = base;
+    LevelGen levelGen;
+    levelGen.GenerateFloors(levelParameters);
+
+    engine::GameObject* cam = mainCamera.get();
+    if (!cam) cam = engine::GameObject::FindWithTag("MainCamera");
+    if (cam)
+        if (auto* follow = cam->GetComponent<CameraFollow>()) follow->ResetCamera();
+    if (auto* pc = controller_.get()) pc->transform()->SetPosition(kHeroStart);
+}
+
+void LevelManager::Update() {
+    LevelInfo& info = *GameManager::EnsureGameData().levelInfo;
+    info.levelTimeRaw += engine::Time::deltaTime;
+    // The source moves on every frame, paused or not, so a script can resume.
+    inputManager->BeginFrame();
+    if (inputManager->source().KeyReleased(HeroKey::Escape)) PauseMenu::PauseOrUnpause(!PauseMenu::isGamePaused);
+    if (auto* panel = pauseMenuObject.get()) {
+        panel->SetActive(PauseMenu::isGamePaused);
+        if (PauseMenu::isGamePaused) panel->transform()->SetAsLastSibling();
+    }
+    // R restarts from the pause panel, like its restart button.
+    if (PauseMenu::isGamePaused && inputManager->source().KeyReleased(HeroKey::R)) {
+        RestartLevel();
+        return;
+    }
+    EffectManager* effects = effects_.get();
+    if (PauseMenu::isGamePaused || (effects && effects->FindEffect(EffectType::Stunned)) ||
+        info.movementSpeedMultiplier <= 0)
+        return;
+    PlayerController* pc = controller_.get();
+    if (!pc) return;
+    inputManager->GetCurrentInputs();
+    if (effects && effects->FindEffect(EffectType::Afraid) && info.rnd) {
+        InputValues& in = inputManager->inputValues;
+        in.jumpInput = info.rnd->NextDouble() < kAfraidJumpChance;
+        in.leftInput = info.rnd->NextDouble() < 0.5;
+        in.rightInput = info.rnd->NextDouble() < 0.5 ? !in.leftInput : false;
+    }
+    auto& md = pc->movementData;
+    md.runSpeed = md.defaultRunSpeed * info.movementSpeedMultiplier;
+    if (auto* sprite = pc->spriteRenderer.get()) sprite->SetColor(info.playerColor);
+    pc->Run(inputManager->inputValues);
+    ++heroFrames_;
+}
+
+void LevelManager::HandleGameOver(const MSG_GameOver&) {
+    LevelInfo& info = *GameManager::EnsureGameData().levelInfo;
+    if (auto* pc = controller_.get()) {
+        pc->movementData.runSpeed = 0;
+        pc->animationManager->PlayAnimation(MovementState::IDLE);
+    }
+    info.movementSpeedMultiplier = 0;
+}
+
+void LevelManager::RestartLevel() {
+    GameData& gd = GameManager::EnsureGameData();
+    Report();  // before the counters are reset
+    engine::Log::Info("restarting level " + gd.FullLevelNumber());
+    gd.levelInfo->PrepareNewLevel(gd.buildingNumber, gd.levelNumber);
+    PauseMenu::PauseOrUnpause(false);
+    engine::Runtime::Get().LoadScene("LevelScene");
+}
+
+void LevelManager::OnDestroy() {
+    if (subscribed_) MsgBus::MessageBus::Instance().Unsubscribe<MSG_GameOver>(this, &LevelManager::HandleGameOver);
+    subscribed_ = false;
+    Report();
+    GameData& gd = GameManager::EnsureGameData();
+    if (gd.settingsInfo) gd.settingsInfo->UpdateInventoryIfNeeded();
+}
+
+void LevelManager::OnApplicationQuit() { Report(); }
+
+// Where the hero ended, for replays and bug reports.
+void LevelManager::Report() {
+    PlayerController* pc = controller_.get();
+    if (!pc || reported_) return;
+    reported_ = true;
+    const LevelInfo& info = *GameManager::EnsureGameData().levelInfo;
+    auto p = pc->transform()->position();
+    char line[200];
+    std::snprintf(line, sizeof line, "hero at (%.2f, %.2f) after %d frames: floor counter %d of %d floors, %s", p.x,
+                  p.y, heroFrames_, info.floorCountIndex, info.totalFloors(),
+                  engine::EnumName(pc->movementData.movementState).c_str());
+    engine::Log::Info(line);
+}
+
+NABBER_COMPONENT(LevelManager, "LevelManager") {
+    t.Field("playerLight", &LevelManager::playerLight)
+        .Field("pauseMenuObject", &LevelManager::pauseMenuObject)
+        .Field("StarFloorsToSkipTop", &LevelManager::StarFloorsToSkipTop)
+        .Field("StarFloorsToSkipBottom", &LevelManager::StarFloorsToSkipBottom)
+        .Field("CurrentLevel", &LevelManager::CurrentLevel)
+        .Field("lootImage", &LevelManager::lootImage)
+        .Field("jumpOnRightObject", &LevelManager::jumpOnRightObject)
+        .Field("jumpOnLeftObject", &LevelManager::jumpOnLeftObject)
+        .Field("jumpOnBothObject", &LevelManager::jumpOnBothObject)
+        .Field("mainCamera", &LevelManager::mainCamera)
+        .Action("RestartLevel", &LevelManager::RestartLevel);
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "foundation/Enumerations.h"
+#include "player/InputManager.h"
+
+struct MSG_GameOver;
+class PlayerController;
+class EffectManager;
+namespace engine {
+class GameObject;
+class Image;
+class Light2D;
+class Text;
+}  // namespace engine
+
+// The level's controller in "LevelScene": wires the level to the shared state
+// when created, builds the building on its first frame, and every frame runs
+// the hero unless the game is paused, he is stunned or his speed factor is 0.
+class LevelManager : public engine::Component {
+public:
+    // The light the hero carries, on only in dark levels.
+    engine::Ref<engine::GameObject> playerLight;
+    std::unique_ptr<InputManager> inputManager;
+    engine::Ref<engine::GameObject> pauseMenuObject;
+    int32_t StarFloorsToSkipTop = 5;
+    int32_t StarFloorsToSkipBottom = 5;
+    engine::Ref<engine::Text> CurrentLevel;
+    engine::Ref<engine::Image> lootImage;
+    engine::Ref<engine::GameObject> jumpOnRightObject, jumpOnLeftObject, jumpOnBothObject;
+    // The level's camera (its CameraFollow is reset after the building stands).
+    engine::Ref<engine::GameObject> mainCamera;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnApplicationQuit() override;
+
+    void HandleGameOver(const MSG_GameOver& message);
+    // Builds the building again from the same seed, unpaused.
+    void RestartLevel();
+    void GenerateLevel();
+
+    // Frames the hero has been run so far.
+    int heroFrames() const { return heroFrames_; }
+
+private:
+    void SetupControlButtons(ControlsType controlsType);
+    void Report();
+    engine::Ref<PlayerController> controller_;
+    engine::Ref<EffectManager> effects_;
+    int heroFrames_ = 0;
+    bool subscribed_ = false;
+    bool reported_ = false;
+};
