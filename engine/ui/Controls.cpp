@@ -185,12 +185,13 @@ NABBER_COMPONENT(Selectable, "Selectable") {
         .Field("pressedColor", &Selectable::pressedColor)
         .Field("disabledColor", &Selectable::disabledColor)
         .Field("targetGraphic", &Selectable::targetGraphic)
+        .Field("navigable", &Selectable::navigable)
         .Action("SetInteractable", &Selectable::SetInteractable)
         .Action("SetNormalColor", &Selectable::SetNormalColor);
 }
 
 NABBER_COMPONENT(Button, "Button") {
-    t.Base("Selectable").Field("onClick", &Button::onClick).Action("Click", &Button::Click);
+    t.Base("Selectable").Field("onClick", &Button::onClick).Field("cancel", &Button::cancel).Action("Click", &Button::Click);
 }
 
 NABBER_COMPONENT(Toggle, "Toggle") {

@@ -3,9 +3,9 @@
 #include "engine/core/Component.h"
 
 // Asks the music player for a track when its scene starts. A stand-in for
-// scenes whose own controller does not exist yet (the main menu).
+// scenes whose own controller does not exist yet (the level).
 class MusicOnStart : public engine::Component {
 public:
-    MusicType track = MusicType::MainMenu;
+    MusicType track = MusicType::Level;
     void Start() override;
 };
