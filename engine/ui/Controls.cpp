@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Navigation.h"
 
 namespace engine {
 
@@ -58,6 +59,7 @@ void Selectable::OnPointerUp(Vec2, bool) {
 
 void Button::Click() {
     if (!IsInteractable()) return;
+    UINavigation::Trace("click", this);
     auto bindings = onClick;  // a handler may rebind the button
     for (const ActionBinding& b : bindings) b.Invoke();
     listeners.Call();

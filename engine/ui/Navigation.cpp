@@ -5,7 +5,10 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/CommandLine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/ui/Canvas.h"
@@ -124,6 +127,20 @@ void StepSlider(Slider& s, float sign) {
 
 }  // namespace
 
+NABBER_STARTUP {
+    CommandLine::AddOption({"--trace-ui", "", "log every click, focus move, cancel and window shown or hidden", nullptr});
+}
+
+bool UINavigation::tracing() { return CommandLine::Has("--trace-ui"); }
+
+void UINavigation::Trace(const std::string& what, const Object* subject) {
+    if (!tracing()) return;
+    std::string path;
+    if (auto* c = dynamic_cast<const Component*>(subject)) path = c->gameObject()->transform()->Path();
+    else if (auto* g = dynamic_cast<const GameObject*>(subject)) path = g->transform()->Path();
+    Log::Info("ui: " + what + " " + path);
+}
+
 UIPanel* UINavigation::TopPanel() {
     for (Canvas* c : NavigableCanvases()) {
         UIPanel* top = nullptr;
@@ -185,7 +202,10 @@ void UINavigation::Process() {
             StepSlider(*slider, right ? 1.0f : -1.0f);
         } else {
             Vec2 dir = up ? Vec2{0, -1} : down ? Vec2{0, 1} : left ? Vec2{-1, 0} : Vec2{1, 0};
-            if (Selectable* next = Neighbour(f, dir, all)) st.focus = next;
+            if (Selectable* next = Neighbour(f, dir, all)) {
+                st.focus = next;
+                Trace("focus", next);
+            }
         }
     }
     if (submit && st.focus) {
@@ -196,6 +216,7 @@ void UINavigation::Process() {
     if (cancel) {
         if (scope) {
             st.cancelFrame = Input::frame();
+            Trace("cancel", scope);
             scope->Cancel();
         } else {
             for (Selectable* s : all)

@@ -1,5 +1,8 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 
@@ -27,6 +30,11 @@ public:
     // Escape or B was used by a menu this frame, so scene code that also
     // reads the key (a pause toggle) can leave it alone.
     static bool cancelledThisFrame();
+
+    // With --trace-ui, one log line per click, focus move, cancel and panel
+    // shown or hidden (scripted runs check them).
+    static bool tracing();
+    static void Trace(const std::string& what, const Object* subject);
 
     // Called by the canvases.
     static void OnPointerPressed(Selectable* s);

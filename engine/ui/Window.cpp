@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/ui/Navigation.h"
 
 namespace engine {
 
@@ -11,6 +12,10 @@ void UIPanel::SetVisible(bool on) {
 }
 
 void UIPanel::ToggleVisible() { SetVisible(!gameObject()->activeSelf()); }
+
+void UIPanel::OnEnable() { UINavigation::Trace("shown", this); }
+
+void UIPanel::OnDisable() { UINavigation::Trace("hidden", this); }
 
 void UIPanel::BringToFront() { transform()->SetAsLastSibling(); }
 

@@ -20,6 +20,9 @@ public:
     // Escape or B while this is the top panel; hides it unless a kind of
     // window closes itself another way.
     virtual void Cancel() { Hide(); }
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace engine

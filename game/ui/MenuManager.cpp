@@ -2,6 +2,7 @@
 
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
+#include "engine/core/CommandLine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -43,7 +44,38 @@ void OnlineAction(void (*action)(), const char* notOptedInLine, MenuManager& men
     }
 }
 
+WindowType WindowTypeNamed(const std::string& name, bool& found) {
+    for (int v : {1, 2, 3, 4, 100, 101, 102, 103, 104, 105, 501, 502, 1000, 1001, 1002, 1004, 1005, 1009})
+        if (engine::EnumName(static_cast<WindowType>(v)) == name) {
+            found = true;
+            return static_cast<WindowType>(v);
+        }
+    found = false;
+    return WindowType::Custom;
+}
+
+// For checking a window's layout: --open-window NAME opens it on the first main menu of the run.
+void OpenRequestedWindow() {
+    static bool done = false;
+    auto name = engine::CommandLine::Value("--open-window");
+    if (done || !name) return;
+    done = true;
+    bool found = false;
+    WindowType type = WindowTypeNamed(*name, found);
+    if (found) WindowManager::OpenWindow(type, -1, type == WindowType::HelpWindow ? "Help" : *name);
+}
+
 }  // namespace
+
+NABBER_STARTUP {
+    engine::CommandLine::AddOption({"--open-window", "NAME",
+                                    "open the window NAME (HelpWindow, StoreWindow, ...) on the main menu, to check its layout",
+                                    [](const std::string& v) {
+                                        bool found = false;
+                                        WindowTypeNamed(v, found);
+                                        return found;
+                                    }});
+}
 
 void MenuManager::Awake() {
     MsgBus::MessageBus::Instance().Subscribe<MSG_RewardAccepted>(this, &MenuManager::HandleItemPurchaseProceed);
@@ -54,6 +86,7 @@ void MenuManager::Awake() {
 void MenuManager::Start() {
     DisplayOrHideDailyRewardBadge();
     if (GameManager::musicManager) GameManager::musicManager->PlayMusicClip(MusicType::MainMenu);
+    OpenRequestedWindow();
 }
 
 void MenuManager::OnDestroy() {
