@@ -13,6 +13,7 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/TouchButton.h"
 #include "engine/ui/Window.h"
 
 namespace engine {
@@ -58,7 +59,10 @@ std::vector<Selectable*> Candidates(UIPanel* scope) {
     } else {
         auto canvases = NavigableCanvases();
         std::reverse(canvases.begin(), canvases.end());  // bottom first, as drawn
-        for (Canvas* c : canvases) take(c->gameObject());
+        // A canvas with on-screen controls is played, not browsed: jump is A,
+        // so its loose buttons stay out of reach (its windows do not).
+        for (Canvas* c : canvases)
+            if (!c->gameObject()->GetComponentInChildren<TouchButton>()) take(c->gameObject());
     }
     return out;
 }

@@ -14,7 +14,9 @@ class UIPanel;
 // Keyboard and gamepad use of every menu: one focus among the controls of the
 // topmost open panel (or, with none open, of the canvases). Arrows or the
 // d-pad move it, Enter or A presses the focused control, Escape or B cancels
-// the top panel or, with none open, presses the scene's cancel button. Mouse
+// the top panel or, with none open, presses the scene's cancel button. The
+// loose controls of a canvas with on-screen controls (a level's) are left
+// out, so a jump does not press them; its panels are not. Mouse
 // and touch keep pressing controls directly; a press moves the focus there
 // and hides its frame until the next key. Canvases run it once a frame.
 class UINavigation {

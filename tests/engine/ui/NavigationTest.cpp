@@ -5,6 +5,7 @@
 #include "engine/core/Registry.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Navigation.h"
+#include "engine/ui/TouchButton.h"
 #include "engine/ui/Window.h"
 #include "FakeRenderDevice.h"
 #include "UiFixture.h"
@@ -187,6 +188,24 @@ TEST_F(NavigationTest, ACanvasCanKeepTheKeysToItsScene) {
     Key(SDL_SCANCODE_ESCAPE);
     EXPECT_TRUE(probe->calls.empty());
     EXPECT_EQ(FrameOutlines(), 0);
+}
+
+TEST_F(NavigationTest, AScreenWithOnScreenControlsKeepsItsButtonsFromTheKeysButNotItsWindows) {
+    GameObject* jump = uitest::MakeRect("Jump", GameObject::Find("Canvas"), {1, 0}, {1, 0}, {1, 0}, {0, 0}, {100, 100});
+    jump->AddComponent<TouchButton>();
+    Frame({});
+    Key(SDL_SCANCODE_RETURN);  // a jump, on the desktop, is also A
+    Frame({KeyEvent(SDL_SCANCODE_SPACE, true)});
+    Frame({KeyEvent(SDL_SCANCODE_SPACE, false)});
+    Key(SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(probe->calls.empty());
+    EXPECT_EQ(FrameOutlines(), 0);
+
+    window->GetComponent<UIPanel>()->Show();  // a pause panel, say
+    Key(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(probe->calls, std::vector<std::string>{"Ok"});
+    Key(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(window->activeSelf());
 }
 
 TEST_F(NavigationTest, TheTraceNamesEveryClickFocusAndWindow) {
