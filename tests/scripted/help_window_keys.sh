@@ -46,11 +46,12 @@ wait_for() {  # a log line, within 10 s
   echo "--- log"; cat "$log" 2>/dev/null; echo "--- stdout"; cat "$data/stdout.log"
   exit 1
 }
-keys() { for k in "$@"; do xdotool key --window "$win" "$k"; sleep 0.15; done; }
+keys() { for k in "$@"; do timeout 5 xdotool key --window "$win" "$k"; sleep 0.15; done; }
 
 wait_for 'Scene "MainMenuScene" loaded'
-win="$(xdotool search --sync --name '^Nabber Ned$' | head -1)"
-xdotool windowfocus --sync "$win" 2>/dev/null || true
+win="$(timeout 10 xdotool search --sync --name '^Nabber Ned$' | head -1)"
+[ -n "$win" ] || { echo "FAIL: no game window on $DISPLAY"; cat "$data/xvfb.log"; exit 1; }
+timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
 sleep 0.3
 
 # From PLAY down the column to QUIT, down into the bottom row, right to HELP.
@@ -64,10 +65,10 @@ wait_for "ui: cancel WindowCanvas/HelpWindow-1"
 wait_for "ui: hidden WindowCanvas/HelpWindow-1"
 
 # The mouse: the help button, then the window's close button.
-xdotool mousemove --window "$win" 1060 650 click 1
+timeout 5 xdotool mousemove --window "$win" 1060 650 click 1
 wait_for "ui: shown WindowCanvas/HelpWindow"
 [ "$(grep -c 'ui: shown WindowCanvas/HelpWindow' "$log")" -ge 2 ] || { echo "FAIL: the mouse did not open help"; exit 1; }
-xdotool mousemove --window "$win" 1068 82 click 1
+timeout 5 xdotool mousemove --window "$win" 1068 82 click 1
 for _ in $(seq 100); do
   [ "$(grep -c 'ui: hidden WindowCanvas/HelpWindow-1' "$log")" -ge 2 ] && break
   sleep 0.05
