@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Navigation.h"
 #include "engine/ui/Window.h"
 
 namespace engine {
@@ -156,6 +157,7 @@ void Canvas::DrawScreen(RenderDevice& device) {
     Input::SetScreenSize(device.width(), device.height());
     float k = scaleFactor();
     for (const Placed& p : Placements(*this)) p.graphic->Draw(device, ToScreen(p.rect), k);
+    UINavigation::DrawFocus(*this, device);
 }
 
 void Canvas::OnEnable() {
@@ -171,12 +173,18 @@ void Canvas::OnDisable() {
     ScreenLayers::Remove(this);
     auto& ev = Events();
     std::erase(ev.canvases, this);
-    if (ev.canvases.empty()) ev.presses.clear();  // a fresh start for the next scene
+    if (ev.canvases.empty()) {  // a fresh start for the next scene
+        ev.presses.clear();
+        UINavigation::Reset();
+    }
 }
 
 void Canvas::OnDestroy() { OnDisable(); }
 
-void Canvas::Update() { ProcessPointers(); }
+void Canvas::Update() {
+    ProcessPointers();
+    UINavigation::Process();
+}
 
 std::vector<Canvas*> Canvas::ActiveCanvases() {
     std::vector<Canvas*> out;
@@ -218,9 +226,10 @@ void Canvas::ProcessPointers() {
         if (p.pressedThisFrame) {
             Graphic* hit = RaycastAll(p.position);
             if (hit)
-                if (UIWindow* w = hit->gameObject()->GetComponentInParent<UIWindow>(); w && w->bringToFrontOnPress && w->isActiveAndEnabled())
+                if (UIPanel* w = hit->gameObject()->GetComponentInParent<UIPanel>(); w && w->bringToFrontOnPress && w->isActiveAndEnabled())
                     w->BringToFront();
             Selectable* s = ControlUnder(hit);
+            UINavigation::OnPointerPressed(s && s->IsInteractable() ? s : nullptr);
             if (s && s->IsInteractable()) {
                 ev.presses[p.id] = s;
                 s->OnPointerDown(p.position);
@@ -268,7 +277,9 @@ NABBER_COMPONENT(UIRect, "UIRect") {
 NABBER_COMPONENT(Canvas, "Canvas") {
     t.Field("referenceResolution", &Canvas::referenceResolution)
         .Field("match", &Canvas::match)
-        .Field("sortingOrder", &Canvas::sortingOrder);
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("navigation", &Canvas::navigation)
+        .Field("focusColor", &Canvas::focusColor);
 }
 
 }  // namespace engine

@@ -39,6 +39,9 @@ public:
     Vec2 referenceResolution{800, 600};
     float match = 0.5f;
     int sortingOrder = 0;
+    // Whether the keys move a focus among its controls (UINavigation).
+    bool navigation = true;
+    Color focusColor{0.95f, 0.83f, 0.36f, 1};
 
     float scaleFactor() const;
     Vec2 screenSize() const;  // pixels

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Navigation.h"
 
 namespace engine {
 
@@ -58,6 +59,7 @@ void Selectable::OnPointerUp(Vec2, bool) {
 
 void Button::Click() {
     if (!IsInteractable()) return;
+    UINavigation::Trace("click", this);
     auto bindings = onClick;  // a handler may rebind the button
     for (const ActionBinding& b : bindings) b.Invoke();
     listeners.Call();
@@ -185,12 +187,13 @@ NABBER_COMPONENT(Selectable, "Selectable") {
         .Field("pressedColor", &Selectable::pressedColor)
         .Field("disabledColor", &Selectable::disabledColor)
         .Field("targetGraphic", &Selectable::targetGraphic)
+        .Field("navigable", &Selectable::navigable)
         .Action("SetInteractable", &Selectable::SetInteractable)
         .Action("SetNormalColor", &Selectable::SetNormalColor);
 }
 
 NABBER_COMPONENT(Button, "Button") {
-    t.Base("Selectable").Field("onClick", &Button::onClick).Action("Click", &Button::Click);
+    t.Base("Selectable").Field("onClick", &Button::onClick).Field("cancel", &Button::cancel).Action("Click", &Button::Click);
 }
 
 NABBER_COMPONENT(Toggle, "Toggle") {

@@ -44,6 +44,8 @@ public:
     Color pressedColor{0.784f, 0.784f, 0.784f, 1};
     Color disabledColor{0.784f, 0.784f, 0.784f, 0.5f};
     Ref<Graphic> targetGraphic;
+    // Whether the keyboard and gamepad focus may land here.
+    bool navigable = true;
 
     void SetInteractable(bool on);
     void SetNormalColor(Color c);
@@ -72,6 +74,8 @@ class Button : public Selectable {
 public:
     std::vector<ActionBinding> onClick;
     Listeners<> listeners;
+    // Pressed by Escape or B while no panel is open: the scene's way back.
+    bool cancel = false;
 
     int AddListener(std::function<void()> fn) { return listeners.Add(std::move(fn)); }
     void RemoveListener(int id) { listeners.Remove(id); }

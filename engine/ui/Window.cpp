@@ -2,25 +2,31 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/ui/Navigation.h"
 
 namespace engine {
 
-void UIWindow::SetVisible(bool on) {
+void UIPanel::SetVisible(bool on) {
     gameObject()->SetActive(on);
     if (on) BringToFront();
 }
 
-void UIWindow::ToggleVisible() { SetVisible(!gameObject()->activeSelf()); }
+void UIPanel::ToggleVisible() { SetVisible(!gameObject()->activeSelf()); }
 
-void UIWindow::BringToFront() { transform()->SetAsLastSibling(); }
+void UIPanel::OnEnable() { UINavigation::Trace("shown", this); }
 
-NABBER_COMPONENT(UIWindow, "UIWindow") {
-    t.Field("bringToFrontOnPress", &UIWindow::bringToFrontOnPress)
-        .Action("Show", &UIWindow::Show)
-        .Action("Hide", &UIWindow::Hide)
-        .Action("SetVisible", &UIWindow::SetVisible)
-        .Action("ToggleVisible", &UIWindow::ToggleVisible)
-        .Action("BringToFront", &UIWindow::BringToFront);
+void UIPanel::OnDisable() { UINavigation::Trace("hidden", this); }
+
+void UIPanel::BringToFront() { transform()->SetAsLastSibling(); }
+
+NABBER_COMPONENT(UIPanel, "UIPanel") {
+    t.Field("bringToFrontOnPress", &UIPanel::bringToFrontOnPress)
+        .Action("Show", &UIPanel::Show)
+        .Action("Hide", &UIPanel::Hide)
+        .Action("SetVisible", &UIPanel::SetVisible)
+        .Action("ToggleVisible", &UIPanel::ToggleVisible)
+        .Action("BringToFront", &UIPanel::BringToFront)
+        .Action("Cancel", &UIPanel::Cancel);
 }
 
 }  // namespace engine

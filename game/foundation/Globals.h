@@ -38,6 +38,8 @@ public:
     static constexpr const char* ConnectToAppleGameCenter = "CONNECT TO GAME CENTER";
     static constexpr const char* ConnectToGoogleGamePlayRequired = "THE SELECTED ACTION REQUIRES\r\nGOOGLE PLAY!";
     static constexpr const char* ConnectToAppleGameCenterRequired = "THE SELECTED ACTION REQUIRES\r\nGAME CENTER!";
+    // The desktop game signs in to its own services, so its notice names them.
+    static constexpr const char* ConnectToGameServicesRequired = "THE SELECTED ACTION REQUIRES\r\nGAME SERVICES!";
     static constexpr int32_t MaximumNonSkippableAds = 5;
     static constexpr int32_t RetriesAllowedWithNoAds = 3;
     // The advert service's game identifiers; per-deployment values.

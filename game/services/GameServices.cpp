@@ -63,4 +63,14 @@ void GameServices::Disconnect() {
     IsConnected = false;
 }
 
+void GameServices::ShowAchievements() {
+    if (IsConnected) Client().ShowAchievementsUI();
+    else engine::Log::Info("OXLUMEN-LOG - User is not authenticated to Google Play Game Services.");
+}
+
+void GameServices::ShowLeaderBoard(const std::string& leaderBoardId) {
+    if (IsConnected) Client().ShowLeaderboardUI(leaderBoardId);
+    else engine::Log::Info("OXLUMEN-LOG - Unable to connect to Google Play Game Services.");
+}
+
 }  // namespace Oxlumen::Gaming

@@ -23,6 +23,9 @@ public:
     // Calls done exactly once with the sign-in status.
     virtual void Authenticate(SignInInteractivity interactivity, std::function<void(SignInStatus)> done) = 0;
     virtual void SignOut() = 0;
+    // The service's own screens; the local stand-in has none yet.
+    virtual void ShowAchievementsUI() {}
+    virtual void ShowLeaderboardUI(const std::string& leaderBoardId) {}
 };
 
 // The one static wrapper around the platform game service: initialization,
@@ -39,6 +42,10 @@ public:
     // Does nothing when already connected: no completion follows.
     static void Connect(bool automaticSignIn, ConnectCallback callback);
     static void Disconnect();
+    // The service's achievements screen and a leaderboard's screen, for a
+    // signed-in player; otherwise a log line.
+    static void ShowAchievements();
+    static void ShowLeaderBoard(const std::string& leaderBoardId);
 
     // Installs the client (null: the local stand-in) and forgets the state.
     static void SetClient(std::shared_ptr<IGameServicesClient> client);

@@ -4,7 +4,6 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "foundation/GameManager.h"
 
@@ -52,11 +51,6 @@ void PauseMenu::ResumeGame() {
     PauseOrUnpause(false);
 }
 
-void PauseMenu::LeaveToMainMenu() {
-    PauseOrUnpause(false);
-    engine::Runtime::Get().LoadScene("MainMenuScene");
-}
-
 void PauseMenu::OnApplicationFocus(bool focusStatus) {
     using engine::Format::Bool;
     LogLine("OnApplicationFocus: " + Bool(focusStatus) + " - isGamePaused: " + Bool(isGamePaused));
@@ -71,6 +65,5 @@ void PauseMenu::OnApplicationPause(bool pauseStatus) {
 }
 
 NABBER_COMPONENT(PauseMenu, "PauseMenu") {
-    t.Action("PauseGame", &PauseMenu::PauseGame).Action("ResumeGame", &PauseMenu::ResumeGame)
-        .Action("LeaveToMainMenu", &PauseMenu::LeaveToMainMenu);
+    t.Action("PauseGame", &PauseMenu::PauseGame).Action("ResumeGame", &PauseMenu::ResumeGame);
 }

@@ -22,7 +22,6 @@ public:
 
     // The panel's way out of the level until the menu navigation takes it
     // over: unpause, then the main menu.
-    void LeaveToMainMenu();
 
     void OnApplicationFocus(bool focusStatus) override;
     void OnApplicationPause(bool pauseStatus) override;

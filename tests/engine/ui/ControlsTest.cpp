@@ -303,15 +303,15 @@ TEST_F(ControlsTest, WindowsOpenAndCloseFromDataAndComeToTheFrontWhenPressed) {
     LoadScene("Windows", R"({"objects": [
       {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [800, 600]}], "children": [
         {"name": "Settings", "components": [{"type": "UIRect", "anchoredPosition": [-100, 0], "sizeDelta": [300, 300]},
-                                            {"type": "Image"}, {"type": "UIWindow"}],
+                                            {"type": "Image"}, {"type": "UIPanel"}],
          "children": [{"name": "OpenHelp", "components": [
            {"type": "UIRect", "anchoredPosition": [-100, 0], "sizeDelta": [60, 30]}, {"type": "Image"},
-           {"type": "Button", "onClick": [{"target": "Canvas/Help", "component": "UIWindow", "action": "Show"}]}]}]},
+           {"type": "Button", "onClick": [{"target": "Canvas/Help", "component": "UIPanel", "action": "Show"}]}]}]},
         {"name": "Help", "active": false, "components": [{"type": "UIRect", "anchoredPosition": [100, 0], "sizeDelta": [300, 300]},
-                                                         {"type": "Image"}, {"type": "UIWindow"}],
+                                                         {"type": "Image"}, {"type": "UIPanel"}],
          "children": [{"name": "Close", "components": [
            {"type": "UIRect", "anchoredPosition": [100, 0], "sizeDelta": [60, 30]}, {"type": "Image"},
-           {"type": "Button", "onClick": [{"target": "Canvas/Help", "component": "UIWindow", "action": "Hide"}]}]}]}]}
+           {"type": "Button", "onClick": [{"target": "Canvas/Help", "component": "UIPanel", "action": "Hide"}]}]}]}]}
     ]})");
     GameObject* settings = GameObject::Find("Canvas/Settings");
     Transform* help = settings->transform()->parent()->Find("Help");

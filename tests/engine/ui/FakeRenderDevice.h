@@ -8,7 +8,7 @@
 namespace uitest {
 
 struct DrawCall {
-    enum Kind { Sprite, SpritePart, Fill, Text } kind = Fill;
+    enum Kind { Sprite, SpritePart, Fill, Text, Outline } kind = Fill;
     engine::Rect rect;
     engine::Color color;
     std::string sprite;  // sprite name
@@ -36,7 +36,7 @@ public:
         calls.push_back(d);
     }
     void FillRect(const engine::Rect& dst, engine::Color c) override { calls.push_back(Call(DrawCall::Fill, dst, c)); }
-    void DrawRectOutline(const engine::Rect&, engine::Color) override {}
+    void DrawRectOutline(const engine::Rect& dst, engine::Color c) override { calls.push_back(Call(DrawCall::Outline, dst, c)); }
     void DrawLine(engine::Vec2, engine::Vec2, engine::Color) override {}
     void DrawText(const std::string& text, int px, engine::Color c, const engine::Rect& box, engine::TextAlign a) override {
         DrawCall d = Call(DrawCall::Text, box, c);

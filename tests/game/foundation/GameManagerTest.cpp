@@ -111,6 +111,8 @@ TEST_F(GameManagerTest, FirstStartClearsOptInMakesNoAttemptAndOpensMainMenu) {
                                "OXLUMEN-LOG - GET optedInGameServicesCloud False",
                                "OXLUMEN-LOG - LoadSettings() at 12/23/2026 15:05:09",
                                "OXLUMEN-LOG - File.Exists(Globals.SettingsFilePath) => False",
+                               // the main menu asks whether to show the internet notice
+                               "OXLUMEN-LOG - GET optedInGameServicesCloud False",
                            }));
 }
 

@@ -1,0 +1,47 @@
+#include "ui/MenuNavigation.h"
+
+#include "engine/core/Registry.h"
+#include "engine/core/Runtime.h"
+#include "foundation/GameData.h"
+#include "foundation/GameManager.h"
+#include "foundation/Globals.h"
+#include "level/LevelInfo.h"
+#include "progress/SettingsInfo.h"
+#include "ui/PauseMenu.h"
+
+namespace {
+void UnpauseAndLoad(const char* scene) {
+    PauseMenu::PauseOrUnpause(false);
+    engine::Runtime::Get().LoadScene(scene);
+}
+}  // namespace
+
+void MenuNavigation::GoToLevelMenu() { UnpauseAndLoad("LevelMenuScene"); }
+
+void MenuNavigation::GoToLevelMenuAndUnpause() { UnpauseAndLoad("LevelMenuScene"); }
+
+void MenuNavigation::GoToTutorial() {
+    GameData& gd = GameManager::EnsureGameData();
+    if (gd.settingsInfo) gd.settingsInfo->showTutorial = true;
+    gd.levelInfo->PrepareNewLevel(gd.buildingNumber, 0);
+    if (gd.settingsInfo) gd.settingsInfo->difficultyLevel = Globals::TutorialDifficulyLevel;
+    engine::Runtime::Get().LoadScene("LevelScene");
+}
+
+void MenuNavigation::GoToSettingsMenu() { UnpauseAndLoad("SettingsMenuScene"); }
+
+void MenuNavigation::GoToMainMenu() { UnpauseAndLoad("MainMenuScene"); }
+
+void MenuNavigation::GoToStore() { UnpauseAndLoad("StoreScene"); }
+
+void MenuNavigation::QuitApplication() { engine::Runtime::Get().RequestQuit(); }
+
+NABBER_COMPONENT(MenuNavigation, "MenuNavigation") {
+    t.Action("GoToLevelMenu", &MenuNavigation::GoToLevelMenu)
+        .Action("GoToLevelMenuAndUnpause", &MenuNavigation::GoToLevelMenuAndUnpause)
+        .Action("GoToTutorial", &MenuNavigation::GoToTutorial)
+        .Action("GoToSettingsMenu", &MenuNavigation::GoToSettingsMenu)
+        .Action("GoToMainMenu", &MenuNavigation::GoToMainMenu)
+        .Action("GoToStore", &MenuNavigation::GoToStore)
+        .Action("QuitApplication", &MenuNavigation::QuitApplication);
+}
