@@ -31,6 +31,10 @@ VersionParts SplitVersion(const std::string& version);
 // The file of another version: Globals::SettingsFilePathPlaceholder filled with major.minor.patch.
 std::string SettingsFileOfVersion(const std::string& major, const std::string& minor, int patch);
 
+// Stamps the record as every save does: the save time, the application
+// version, and the running time since the previous save of this run.
+void StampForSave(SettingsInfo& settingsInfo);
+
 // The running time already counted into totalTimePlayed by this run's saves;
 // a new run (or a test) starts it again from zero.
 void ResetPlayTimeStamp();

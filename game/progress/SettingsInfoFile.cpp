@@ -276,19 +276,23 @@ void SettingsInfo::SaveSettings() {
         SaveSettingsLocally();
 }
 
-void SettingsInfo::SaveSettingsLocally() {
-    const std::string& path = Globals::SettingsFilePath;
-    lastDateSaved = engine::Clock::UtcNow();
-    settingsVersion = Globals::SettingsVersion;
+void progress::StampForSave(SettingsInfo& s) {
+    s.lastDateSaved = engine::Clock::UtcNow();
+    s.settingsVersion = Globals::SettingsVersion;
     // Only the running time since the previous save of this run is new.
     int64_t running = static_cast<int64_t>(std::trunc(static_cast<double>(engine::Time::time)));
-    if (running < progress::gCountedSeconds) progress::gCountedSeconds = 0;  // the clock started again
+    if (running < gCountedSeconds) gCountedSeconds = 0;  // the clock started again
     // Held at the top: a stored total near the 64-bit limit must not wrap.
-    int64_t added = (running - progress::gCountedSeconds) * engine::TimeSpan::kTicksPerSecond;
+    int64_t added = (running - gCountedSeconds) * engine::TimeSpan::kTicksPerSecond;
     int64_t total;
-    if (__builtin_add_overflow(totalTimePlayed.ticks, added, &total)) total = INT64_MAX;
-    totalTimePlayed = engine::TimeSpan{total};
-    progress::gCountedSeconds = running;
+    if (__builtin_add_overflow(s.totalTimePlayed.ticks, added, &total)) total = INT64_MAX;
+    s.totalTimePlayed = engine::TimeSpan{total};
+    gCountedSeconds = running;
+}
+
+void SettingsInfo::SaveSettingsLocally() {
+    const std::string& path = Globals::SettingsFilePath;
+    progress::StampForSave(*this);
 
     if (!progress::KeepPendingFileAside(path)) return;
     std::string error;
