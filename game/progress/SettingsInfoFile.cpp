@@ -48,6 +48,17 @@ std::string StampText(engine::DateTime t) {
     return buf;
 }
 
+}  // namespace
+
+std::string AsideName(const std::string& path, const std::string& reason) {
+    std::string base = path + "." + reason + "." + StampText(engine::Clock::UtcNow());
+    std::string aside = base;
+    for (int n = 2; engine::Storage::Exists(aside); ++n) aside = base + "-" + std::to_string(n);
+    return aside;
+}
+
+namespace {
+
 // Copies the pending file aside; false when that failed and the save must not go on.
 bool KeepPendingFileAside(const std::string& path) {
     if (gKeepAsidePath.empty() || gKeepAsidePath != path) return true;
@@ -55,9 +66,7 @@ bool KeepPendingFileAside(const std::string& path) {
         gKeepAsidePath.clear();
         return true;
     }
-    std::string base = path + "." + gKeepAsideSuffix + "." + StampText(engine::Clock::UtcNow());
-    std::string aside = base;
-    for (int n = 2; engine::Storage::Exists(aside); ++n) aside = base + "-" + std::to_string(n);
+    std::string aside = AsideName(path, gKeepAsideSuffix);
     std::string error;
     if (!engine::Storage::CopyNoOverwrite(path, aside, &error)) {
         engine::Log::Error("Could not keep the old save file " + path + " as " + aside + ": " + error +

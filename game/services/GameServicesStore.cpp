@@ -2,10 +2,9 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
-
 #include "engine/core/Log.h"
 #include "engine/platform/Storage.h"
+#include "progress/SaveFile.h"
 
 namespace Oxlumen::Gaming {
 
@@ -72,20 +71,10 @@ private:
 
 engine::DateTime Utc(int64_t ticks) { return {ticks, engine::DateTimeKind::Utc}; }
 
-// "20261225-031200" for the name of a file kept aside.
-std::string AsideStamp() {
-    int y, mo, d, h, mi, s;
-    engine::Clock::UtcNow().ToParts(y, mo, d, h, mi, s);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d", y, mo, d, h, mi, s);
-    return buf;
-}
-
-// Moves a damaged file (and its journal) aside; the new store starts empty.
+// Moves a damaged file (and its journal) aside, named as the save file's are;
+// the new store starts empty.
 bool KeepAside(const std::string& path, std::string* where, std::string* error) {
-    std::string base = path + ".unreadable." + AsideStamp();
-    std::string aside = base;
-    for (int n = 2; engine::Storage::Exists(aside); ++n) aside = base + "-" + std::to_string(n);
+    std::string aside = progress::AsideName(path, "unreadable");
     if (!engine::Storage::Rename(path, aside, error)) return false;
     for (const char* extra : {"-journal", "-wal", "-shm"})
         if (engine::Storage::Exists(path + extra)) engine::Storage::Rename(path + extra, aside + extra, nullptr);

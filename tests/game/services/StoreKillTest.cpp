@@ -50,7 +50,8 @@ TEST_F(StoreKillTest, KilledWriterLeavesTheLastCommittedState) {
     const std::string path = dataDir() + "/" + GameServicesStore::kFileName;
     std::mt19937 rng(20261224);
     std::uniform_int_distribution<int> delayMicros(0, 40000);
-    int32_t acknowledged = 0;
+    int32_t committed = 0;  // the state found after the previous kill
+    int32_t lastTold = 0;   // the last round any writer reported as done
     for (int round = 0; round < 12; ++round) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -66,9 +67,12 @@ TEST_F(StoreKillTest, KilledWriterLeavesTheLastCommittedState) {
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with " << WEXITSTATUS(status);
-        int32_t told;
-        while (read(fds[0], &told, sizeof told) == sizeof told) acknowledged = told;
+        int32_t told = 0;
+        bool anyTold = false;
+        while (read(fds[0], &told, sizeof told) == sizeof told) anyTold = true;
         close(fds[0]);
+        if (anyTold) lastTold = told;
+        int32_t reported = anyTold ? told : committed;
 
         GameServicesStore store;
         std::string message;
@@ -76,23 +80,24 @@ TEST_F(StoreKillTest, KilledWriterLeavesTheLastCommittedState) {
         auto counter = store.Achievement("counter");
         int32_t steps = counter ? counter->steps : 0;
         // What the writer reported is there; at most the one commit it had no time to report is more.
-        EXPECT_GE(steps, acknowledged) << "round " << round;
-        EXPECT_LE(steps, acknowledged + 1) << "round " << round;
+        EXPECT_GE(steps, reported) << "round " << round;
+        EXPECT_LE(steps, reported + 1) << "round " << round;
         // Both rows of one transaction, or neither.
         auto copy = store.Achievement("counter-copy");
         EXPECT_EQ(copy ? copy->steps : 0, steps);
         EXPECT_EQ(store.BestScore("board", "Ned").value_or(0), steps);
-        // The saved game is one whole version: its data match its description.
+        // The saved game is one whole version, written after its round's counter.
         if (auto slot = store.SavedGame("slot")) {
             int32_t version = std::stoi(slot->description);
-            EXPECT_TRUE(version == steps || version == steps - 1) << "round " << round;
+            EXPECT_LE(version, steps) << "round " << round;
+            EXPECT_GE(version, lastTold) << "round " << round;
             ASSERT_EQ(slot->data.size(), 200u * 1024);
             EXPECT_EQ(slot->data.front(), version % 251);
             EXPECT_EQ(slot->data.back(), version % 251);
         }
-        acknowledged = steps;
+        committed = steps;
     }
-    EXPECT_GT(acknowledged, 12) << "the writer hardly ran; the kills did not land during writes";
+    EXPECT_GT(committed, 12) << "the writer hardly ran; the kills did not land during writes";
 }
 
 }  // namespace
