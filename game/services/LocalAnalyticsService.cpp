@@ -27,8 +27,10 @@ std::string LocalAnalyticsService::FilePath() const {
 
 void LocalAnalyticsService::CustomEvent(const std::string& name, const EventParameters& parameters) {
     nlohmann::json values = nlohmann::json::object();
-    for (auto& [key, value] : parameters)
-        std::visit([&values, &key](const auto& v) { values[key] = v; }, value);
+    for (auto& entry : parameters) {
+        const std::string& key = entry.first;
+        std::visit([&values, &key](const auto& v) { values[key] = v; }, entry.second);
+    }
     nlohmann::json line = {{"time", IsoTime(engine::Clock::UtcNow())}, {"event", name}, {"parameters", values}};
     // Texts from elsewhere may hold broken UTF-8; they are replaced, not refused.
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
