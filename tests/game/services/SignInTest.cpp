@@ -40,8 +40,27 @@ std::vector<char> Bytes(const std::string& path) {
 
 class SignInTest : public ServicesTest {};
 
+// Sets an environment variable for the life of a scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
 TEST_F(SignInTest, ConfirmedNameSignsInAndIsKept) {
-    setenv("USER", "nedthethief", 1);
+    ScopedEnv user("USER", "nedthethief");
     Outcome o;
     GameServices::Initialize();
     GameServices::Connect(false, Record(o));
