@@ -13,13 +13,11 @@
 #include "foundation/GameData.h"
 #include "foundation/Globals.h"
 #include "progress/SettingsInfo.h"
-#include "services/Connectivity.h"
 #include "services/GameServices.h"
 #include "ui/WindowManager.h"
 
 using Oxlumen::Gaming::GameServices;
 using Oxlumen::Gaming::GameServicesConnectEventArgs;
-using Oxlumen::Networking::Connectivity;
 
 namespace {
 void LogLine(const std::string& text) { engine::Log::Info("OXLUMEN-LOG - " + text); }
@@ -71,7 +69,8 @@ void GameManager::Awake() {
 
     GameServices::DebugLogEnabled = Globals::DebugLogEnabled;
     std::shared_ptr<SettingsInfo> fresh = gameData->settingsInfo;
-    if (fresh->optedInGameServicesCloud() && Connectivity::IsInternetAvailable()) ConnectToGameServices(true);
+    // The provider decides whether it needs the internet; the local one never does.
+    if (fresh->optedInGameServicesCloud() && GameServices::IsReachableAtStartUp()) ConnectToGameServices(true);
     // Loading may install another record; keep this one alive through the call.
     fresh->LoadSettings();
     engine::Runtime::Get().LoadScene("MainMenuScene");

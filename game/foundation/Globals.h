@@ -47,6 +47,12 @@ public:
     static constexpr const char* AdsAppleGameId = "nabberned-ios";
     static constexpr const char* AdsSkippableVideoId = "skippableVideo";
     static constexpr const char* AdsNonSkippableVideoId = "rewardedVideo";
+    // Step totals for an achievement builder that reports percentages.
+    static constexpr int32_t Achievements10Steps = 10;
+    static constexpr int32_t Achievements25Steps = 25;
+    static constexpr int32_t Achievements50Steps = 50;
+    static constexpr int32_t Achievements75Steps = 75;
+    static constexpr int32_t Achievements100Steps = 100;
 
     // The advert game identifier of the platform the game runs on.
     static std::string AdsGameId();

@@ -1,32 +1,76 @@
 #include "progress/CloudSave.h"
 
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "foundation/Globals.h"
 #include "progress/SaveFile.h"
 #include "progress/SettingsInfo.h"
+#include "services/GameServices.h"
 
 namespace progress::cloud {
 
-// No saved-game service is connected in this build: the upload does not
-// happen, and the cloud read falls back to the local file as the service
-// does when nothing was uploaded.
-void SaveSettingsInGoogleCloud(SettingsInfo&) {
-    engine::Log::Error("SaveGame savedGameClient is null, cannot save game in the cloud.");
+namespace {
+void LogLine(const std::string& text) { engine::Log::Info("OXLUMEN-LOG - " + text); }
+
+// The flag lives in the preferences, so any record can write it; the
+// completion may come after the uploaded record is gone.
+void SetSavedInCloud(bool value) { SettingsInfo(SettingsInfo::ZeroInit{}).set_savedInGameServicesCloud(value); }
+}  // namespace
+
+void SaveSettingsInGoogleCloud(SettingsInfo& settingsInfo) {
+    StampForSave(settingsInfo);
+    Oxlumen::Gaming::SaveGameData data;
+    data.Filename = Globals::SettingsFileName;
+    data.Description =
+        engine::Format::Compose(Globals::SavedGameDescription, {engine::Format::DateTimeText(settingsInfo.lastDateSaved)});
+    data.LastModifiedTimestamp = settingsInfo.lastDateSaved;
+    data.TotalTimePlayed = settingsInfo.totalTimePlayed;
+    Oxlumen::Gaming::GameServices::SaveGame(data, SettingsInfo::ToByteArray(settingsInfo), [](bool success) {
+        if (success) {
+            LogLine("SaveSettingsInGoogleCloud GameManager.gameServices.SaveGame Success");
+            SetSavedInCloud(true);
+        } else {
+            SetSavedInCloud(false);
+            LogLine("SaveSettingsInGoogleCloud GameManager.gameServices.SaveGame NO Success");
+        }
+    });
 }
 
 std::shared_ptr<SettingsInfo> GetSettingsFromGoogleCloud(SettingsInfo& settingsInfo) {
     settingsInfo.savedInGameServicesCloud();  // logs the stored flag; always false
-    engine::Log::Info(
-        "OXLUMEN-LOG - GetSettingsFromGoogleCloud but savedInGameServicesCloud == false so getting from local file.");
+    LogLine("GetSettingsFromGoogleCloud but savedInGameServicesCloud == false so getting from local file.");
     std::string error;
     auto stored = ReadSettingsFile(Globals::SettingsFilePath, &error);
     if (!stored) {
         engine::Log::Info(error);
-        engine::Log::Info("OXLUMEN-LOG - GetSettingsFromGoogleCloud returning null settingsInfo.");
+        LogLine("GetSettingsFromGoogleCloud returning null settingsInfo.");
         return nullptr;
     }
     SaveSettingsInGoogleCloud(*stored);
     return stored;
+}
+
+std::shared_ptr<SettingsInfo> GetSettingsInfoFromGoogleCloud() {
+    using Oxlumen::Gaming::GameServices;
+    for (int check = 0; check < 50; ++check) {
+        bool authenticated = GameServices::Client().IsAuthenticated();
+        LogLine(std::string(authenticated ? "User authenticated at " : "User not authenticated at ") +
+                engine::Format::DateTimeText(engine::Clock::LocalNow()));
+        if (authenticated) break;
+    }
+    auto record = std::make_shared<std::shared_ptr<SettingsInfo>>();
+    GameServices::OpenSavedGame(Globals::SettingsFileName, [record](bool success, const std::vector<uint8_t>& data) {
+        if (!success) {
+            LogLine("LoadGameData - FAILED. (status != SavedGameRequestStatus.Success)");
+            return;
+        }
+        LogLine("LoadGameData SUCCEEDED. (status == SavedGameRequestStatus.Success)");
+        LogLine("Deserialize SettingsInfo data.Lenght " + std::to_string(data.size()));
+        *record = SettingsInfo::FromByteArray(data);
+        // FromByteArray has logged why when it yields none.
+        if (*record) LogLine("Deserialization successful.");
+    });
+    return *record;
 }
 
 }  // namespace progress::cloud

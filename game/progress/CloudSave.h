@@ -1,16 +1,20 @@
 #pragma once
-// The cloud copy of the record. With the default configuration (no opt-in or
-// Globals::SaveProgressInCloud off) none of this runs; the cloud module gives
-// the real service behind these calls.
+// The cloud copy of the record, as a saved game of the game service. With the
+// default configuration (no opt-in or Globals::SaveProgressInCloud off) only
+// the tester scene reaches it.
 #include <memory>
 
 class SettingsInfo;
 
 namespace progress::cloud {
 
-// Uploads the record (stamped like a local save).
+// Uploads the record (stamped like a local save); the outcome sets
+// savedInGameServicesCloud. The local file is not written.
 void SaveSettingsInGoogleCloud(SettingsInfo& settingsInfo);
-// The record to load in cloud mode, or null.
+// The record to load in cloud mode, or null: the local file, uploaded again.
 std::shared_ptr<SettingsInfo> GetSettingsFromGoogleCloud(SettingsInfo& settingsInfo);
+// Reads the record back from the saved game; null unless the service
+// completed the read before returning (the local one does).
+std::shared_ptr<SettingsInfo> GetSettingsInfoFromGoogleCloud();
 
 }  // namespace progress::cloud

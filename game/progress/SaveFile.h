@@ -31,6 +31,14 @@ VersionParts SplitVersion(const std::string& version);
 // The file of another version: Globals::SettingsFilePathPlaceholder filled with major.minor.patch.
 std::string SettingsFileOfVersion(const std::string& major, const std::string& minor, int patch);
 
+// A free name beside path for a file kept aside instead of destroyed:
+// path.<reason>.<UTC time>, with -2, -3 ... when that is taken.
+std::string AsideName(const std::string& path, const std::string& reason);
+
+// Stamps the record as every save does: the save time, the application
+// version, and the running time since the previous save of this run.
+void StampForSave(SettingsInfo& settingsInfo);
+
 // The running time already counted into totalTimePlayed by this run's saves;
 // a new run (or a test) starts it again from zero.
 void ResetPlayTimeStamp();

@@ -48,6 +48,17 @@ std::string StampText(engine::DateTime t) {
     return buf;
 }
 
+}  // namespace
+
+std::string AsideName(const std::string& path, const std::string& reason) {
+    std::string base = path + "." + reason + "." + StampText(engine::Clock::UtcNow());
+    std::string aside = base;
+    for (int n = 2; engine::Storage::Exists(aside); ++n) aside = base + "-" + std::to_string(n);
+    return aside;
+}
+
+namespace {
+
 // Copies the pending file aside; false when that failed and the save must not go on.
 bool KeepPendingFileAside(const std::string& path) {
     if (gKeepAsidePath.empty() || gKeepAsidePath != path) return true;
@@ -55,9 +66,7 @@ bool KeepPendingFileAside(const std::string& path) {
         gKeepAsidePath.clear();
         return true;
     }
-    std::string base = path + "." + gKeepAsideSuffix + "." + StampText(engine::Clock::UtcNow());
-    std::string aside = base;
-    for (int n = 2; engine::Storage::Exists(aside); ++n) aside = base + "-" + std::to_string(n);
+    std::string aside = AsideName(path, gKeepAsideSuffix);
     std::string error;
     if (!engine::Storage::CopyNoOverwrite(path, aside, &error)) {
         engine::Log::Error("Could not keep the old save file " + path + " as " + aside + ": " + error +
@@ -276,19 +285,23 @@ void SettingsInfo::SaveSettings() {
         SaveSettingsLocally();
 }
 
-void SettingsInfo::SaveSettingsLocally() {
-    const std::string& path = Globals::SettingsFilePath;
-    lastDateSaved = engine::Clock::UtcNow();
-    settingsVersion = Globals::SettingsVersion;
+void progress::StampForSave(SettingsInfo& s) {
+    s.lastDateSaved = engine::Clock::UtcNow();
+    s.settingsVersion = Globals::SettingsVersion;
     // Only the running time since the previous save of this run is new.
     int64_t running = static_cast<int64_t>(std::trunc(static_cast<double>(engine::Time::time)));
-    if (running < progress::gCountedSeconds) progress::gCountedSeconds = 0;  // the clock started again
+    if (running < gCountedSeconds) gCountedSeconds = 0;  // the clock started again
     // Held at the top: a stored total near the 64-bit limit must not wrap.
-    int64_t added = (running - progress::gCountedSeconds) * engine::TimeSpan::kTicksPerSecond;
+    int64_t added = (running - gCountedSeconds) * engine::TimeSpan::kTicksPerSecond;
     int64_t total;
-    if (__builtin_add_overflow(totalTimePlayed.ticks, added, &total)) total = INT64_MAX;
-    totalTimePlayed = engine::TimeSpan{total};
-    progress::gCountedSeconds = running;
+    if (__builtin_add_overflow(s.totalTimePlayed.ticks, added, &total)) total = INT64_MAX;
+    s.totalTimePlayed = engine::TimeSpan{total};
+    gCountedSeconds = running;
+}
+
+void SettingsInfo::SaveSettingsLocally() {
+    const std::string& path = Globals::SettingsFilePath;
+    progress::StampForSave(*this);
 
     if (!progress::KeepPendingFileAside(path)) return;
     std::string error;

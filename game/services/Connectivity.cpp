@@ -1,5 +1,12 @@
 #include "services/Connectivity.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 #include "engine/core/CommandLine.h"
 #include "engine/core/Registry.h"
 #include "engine/platform/WebProbe.h"
@@ -20,32 +27,123 @@ std::string ProbeAddress() {
 }
 
 Connectivity::Probe& ProbeSlot() {
-    static Connectivity::Probe probe = [](const std::string& address) { return engine::WebProbe::Reachable(address); };
+    static Connectivity::Probe probe = [](const std::string& address) {
+        return engine::WebProbe::Reachable(address, Connectivity::ProbeTimeoutSeconds);
+    };
     return probe;
+}
+
+// The one probe in flight and its result, shared with the worker.
+struct ProbeState {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool running = false;
+    std::optional<bool> result;
+};
+
+struct Worker {
+    std::shared_ptr<ProbeState> state = std::make_shared<ProbeState>();
+    std::thread thread;
+    ~Worker() { Join(); }
+    void Join() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+Worker& TheWorker() {
+    static Worker worker;
+    return worker;
+}
+
+void StartProbe() {
+    Worker& w = TheWorker();
+    w.Join();  // the previous one has finished: its result was taken
+    auto state = w.state;
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->running = true;
+        state->result.reset();
+    }
+    Connectivity::Probe probe = ProbeSlot();
+    std::string address = ProbeAddress();
+    auto run = [state, probe, address] {
+        bool ok = false;
+        try {
+            ok = probe ? probe(address) : false;
+        } catch (...) {
+            ok = false;
+        }
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->result = ok;
+        state->running = false;
+        state->finished.notify_all();
+    };
+#if defined(__EMSCRIPTEN__)
+    run();  // no worker threads in the browser build
+#else
+    try {
+        w.thread = std::thread(run);
+    } catch (...) {
+        run();  // no thread to be had: probe here rather than never
+    }
+#endif
+}
+
+// Takes a finished probe's result into the cache; true when none is running.
+bool TakeResult() {
+    auto& state = *TheWorker().state;
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.result) {
+        Connectivity::lastInternetAvailability = *state.result;
+        state.result.reset();
+    }
+    return !state.running;
 }
 }  // namespace
 
 void Connectivity::SetProbe(Probe probe) { ProbeSlot() = std::move(probe); }
 
 void Connectivity::Reset() {
+    WaitForProbe(ProbeTimeoutSeconds * 10);
+    TheWorker().Join();
+    {
+        auto& state = *TheWorker().state;
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.result.reset();
+    }
     lastInternetCheck = engine::DateTime::MinValue();
     lastInternetAvailability = false;
 }
 
+bool Connectivity::IsProbing() {
+    auto& state = *TheWorker().state;
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.running;
+}
+
+bool Connectivity::WaitForProbe(double seconds) {
+    auto& state = *TheWorker().state;
+    {
+        std::unique_lock<std::mutex> lock(state.mutex);
+        state.finished.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return !state.running; });
+    }
+    return TakeResult();
+}
+
 bool Connectivity::IsInternetAvailable() {
+    bool idle = TakeResult();
     engine::DateTime now = engine::Clock::UtcNow();
     if (lastInternetAvailability &&
         (now - lastInternetCheck).TotalSeconds() < Oxlumen::Globals::InternetCacheExpirationMinutes * 60.0)
         return true;
-    lastInternetCheck = now;
-    bool ok = false;
-    try {
-        ok = ProbeSlot() ? ProbeSlot()(ProbeAddress()) : false;
-    } catch (...) {
-        ok = false;
+    // A failed probe is never cached: while the internet is unreachable every
+    // call asks again, one probe at a time.
+    if (idle) {
+        lastInternetCheck = now;
+        StartProbe();
+        if (!IsProbing()) TakeResult();  // it ran at once (no worker thread)
     }
-    lastInternetAvailability = ok;
-    return ok;
+    return lastInternetAvailability;
 }
 
 }  // namespace Oxlumen::Networking

@@ -6,7 +6,10 @@
 
 namespace Oxlumen::Networking {
 
-// Whether the internet is reachable, with a short positive cache.
+// Whether the internet is reachable, with a short positive cache. The probe
+// runs on a worker thread so no frame waits for the network: a call answers
+// with the last known result and starts a probe when one is due; the answer
+// changes once that probe has finished.
 class Connectivity {
 public:
     static inline engine::DateTime lastInternetCheck = engine::DateTime::MinValue();
@@ -14,12 +17,21 @@ public:
 
     static bool IsInternetAvailable();
 
-    // The probe: true when a plain request to the address answers. The default
-    // is the engine's web probe; tests put a double in its place.
+    // Waits up to seconds for a running probe and takes its result; true when
+    // none is running any more. Only for moments before the first frame (and tests).
+    static bool WaitForProbe(double seconds);
+    // Whether a probe is running now.
+    static bool IsProbing();
+
+    // The probe: true when a plain request to the address answers. It runs on
+    // the worker thread. The default is the engine's web probe; tests put a
+    // double in its place.
     using Probe = std::function<bool(const std::string& address)>;
     static void SetProbe(Probe probe);
-    // Forgets the cached result.
+    // Waits for a running probe, drops its result and forgets the cached one.
     static void Reset();
+    // Seconds a probe may take before it counts as a failure.
+    static constexpr double ProbeTimeoutSeconds = 3.0;
 };
 
 }  // namespace Oxlumen::Networking

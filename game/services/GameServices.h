@@ -1,7 +1,15 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "progress/Achievement.h"
+#include "services/GameServicesScreens.h"
+#include "services/ISavedGameClient.h"
+#include "services/SaveGameData.h"
+#include "services/Score.h"
 
 namespace Oxlumen::Gaming {
 
@@ -13,9 +21,10 @@ enum class SignInInteractivity : int { CanPromptAlways = 1, CanPromptOnce = 2 };
 
 std::string SignInStatusName(SignInStatus status);
 
-// The service client behind GameServices. The default one is a local stand-in
-// that signs in at once and never touches the network; a real client or a
-// test double replaces it.
+// The service client behind GameServices. The game's default is the local
+// provider (LocalGameServicesClient); a network client or a test double
+// replaces it. Only the sign-in is required; everything else has a default
+// that fails the way a service without that feature would.
 class IGameServicesClient {
 public:
     virtual ~IGameServicesClient() = default;
@@ -23,31 +32,84 @@ public:
     // Calls done exactly once with the sign-in status.
     virtual void Authenticate(SignInInteractivity interactivity, std::function<void(SignInStatus)> done) = 0;
     virtual void SignOut() = 0;
-    // The service's own screens; the local stand-in has none yet.
+
+    // Whether the client must reach the internet to work; one that does not
+    // is always reachable, and the gates do not ask Connectivity for it.
+    virtual bool NeedsNetwork() const { return true; }
+    // The local user's authenticated flag.
+    virtual bool IsAuthenticated() const { return false; }
+
+    // Each completion is called once with whether the service took the report.
+    virtual void ReportProgress(const std::string& achievementId, double percent, std::function<void(bool)> done) {
+        if (done) done(false);
+    }
+    virtual void IncrementAchievement(const std::string& achievementId, int32_t steps, std::function<void(bool)> done) {
+        if (done) done(false);
+    }
+    virtual void ReportScore(int64_t score, const std::string& board, std::function<void(bool)> done) {
+        if (done) done(false);
+    }
     virtual void ShowAchievementsUI() {}
-    virtual void ShowLeaderboardUI(const std::string& leaderBoardId) {}
+    virtual void ShowLeaderboardUI(const std::string& leaderboardId) {}
+    virtual void ShowAllLeaderboardsUI() {}
+
+    // What the screens show: the achievements with their state, and a
+    // leaderboard's entries. Empty when the player is not signed in.
+    virtual std::vector<AchievementView> LoadAchievements() { return {}; }
+    virtual LeaderboardView LoadLeaderboard(const std::string& leaderboardId) { return {leaderboardId, {}, {}}; }
+
+    // The saved-game client, or null when saved games are unavailable.
+    virtual ISavedGameClient* SavedGame() { return nullptr; }
 };
 
 // The one static wrapper around the platform game service: initialization,
-// sign-in and sign-out.
+// sign-in and sign-out, achievement and score reports, the service's screens
+// and saved games.
 class GameServices {
 public:
     using ConnectCallback = std::function<void(bool success, const std::string& status)>;
 
+    // The activated client, set by Initialize.
+    static inline std::shared_ptr<IGameServicesClient> playGamesPlatform;
     static inline bool IsConnected = false;
     static inline bool IsInitialized = false;
     static inline bool DebugLogEnabled = false;
+    // The saved game last opened for writing or committed, and the description
+    // of the last successful commit.
+    static inline SavedGameHandle m_saveBundleMetadata;
+    static inline std::shared_ptr<SaveGameData> m_currentSaveBundle;
 
     static void Initialize();
     // Does nothing when already connected: no completion follows.
     static void Connect(bool automaticSignIn, ConnectCallback callback);
     static void Disconnect();
-    // The service's achievements screen and a leaderboard's screen, for a
-    // signed-in player; otherwise a log line.
+
+    // Whether the active provider can be reached: always for a local one,
+    // the internet probe's last answer for one that needs the network. The
+    // online buttons, the daily rewards and the shop ask this.
+    static bool IsReachable();
+    // The same before the first frame: waits for the probe's answer (at most
+    // its time-out) when the provider needs the network.
+    static bool IsReachableAtStartUp();
+
+    // ---- achievements and leaderboards ----
+    static void ReportProgress(const AchievementList& achievements);
+    static void ReportScore(const Score& score);
     static void ShowAchievements();
     static void ShowLeaderBoard(const std::string& leaderBoardId);
+    static void ShowLeaderBoard();
 
-    // Installs the client (null: the local stand-in) and forgets the state.
+    // ---- saved games ----
+    static void SaveGame(const SaveGameData& saveGameData, const std::vector<uint8_t>& dataToSave,
+                         std::function<void(bool)> completion);
+    static void OpenSavedGame(const std::string& filename,
+                              std::function<void(bool, const std::vector<uint8_t>&)> completion);
+    static void LoadGameData(SavedGameHandle game,
+                             std::function<void(SavedGameRequestStatus, const std::vector<uint8_t>&)> completion);
+    static void ShowSavedGameUi();
+    static void DeleteGameData(const std::string& filename);
+
+    // Installs the client (null: a new local provider) and forgets the state.
     static void SetClient(std::shared_ptr<IGameServicesClient> client);
     static IGameServicesClient& Client();
 };

@@ -10,12 +10,10 @@
 #include "foundation/GameManager.h"
 #include "foundation/MessageBus.h"
 #include "progress/SettingsInfo.h"
-#include "services/Connectivity.h"
 #include "services/GameServices.h"
 #include "ui/WindowManager.h"
 
 using Oxlumen::Gaming::GameServices;
-using Oxlumen::Networking::Connectivity;
 
 namespace {
 
@@ -32,9 +30,11 @@ void PlaySound(AudioType type) {
     if (GameManager::soundManager) GameManager::soundManager->PlayAudioClip(type);
 }
 
-// The online buttons' one order: internet first, then the opt-in, then the action.
+// The online buttons' one order: the service reachable first (the local one
+// always is, so a player offline still reaches the shop and the rewards), then
+// the opt-in, then the action.
 void OnlineAction(void (*action)(), const char* notOptedInLine, MenuManager& menu) {
-    if (!Connectivity::IsInternetAvailable()) {
+    if (!Oxlumen::Gaming::GameServices::IsReachable()) {
         GameManager::ShowNoInternetConnectionWindow();
     } else if (OptedIn()) {
         action();
@@ -80,7 +80,7 @@ NABBER_STARTUP {
 void MenuManager::Awake() {
     MsgBus::MessageBus::Instance().Subscribe<MSG_RewardAccepted>(this, &MenuManager::HandleItemPurchaseProceed);
     subscribed_ = true;
-    if (OptedIn() && !Connectivity::IsInternetAvailable()) GameManager::ShowNoInternetConnectionWindow();
+    if (OptedIn() && !Oxlumen::Gaming::GameServices::IsReachable()) GameManager::ShowNoInternetConnectionWindow();
 }
 
 void MenuManager::Start() {

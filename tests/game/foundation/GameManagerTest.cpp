@@ -131,6 +131,7 @@ TEST_F(GameManagerTest, OptedInWithInternetSignsInSilentlyBeforeLoading) {
         "OXLUMEN-LOG - ConnectToGameServices() -- gameServices.Connect() Succeeded with status SignInStatus.Success: Success",
         "OXLUMEN-LOG - PlayGamesPlatform.Instance.Authenticate result == Success",
         "OXLUMEN-LOG - PlayGamesPlatform.Instance.Authenticate success == True",
+        "OXLUMEN-LOG - GET savedInGameServicesCloud False",
         "OXLUMEN-LOG - ConnectToGameServices() -- DONE!",
     };
     ASSERT_GE(lines.size(), expected.size() + 2);

@@ -41,9 +41,12 @@ public:
     void Initialize(bool) override {}
     void Authenticate(Oxlumen::Gaming::SignInInteractivity, std::function<void(Oxlumen::Gaming::SignInStatus)> done) override {
         ++authenticates;
+        authenticated = answer == Oxlumen::Gaming::SignInStatus::Success;
         done(answer);
     }
-    void SignOut() override {}
+    void SignOut() override { authenticated = false; }
+    bool IsAuthenticated() const override { return authenticated; }
+    bool authenticated = false;
     void ShowAchievementsUI() override { ++achievementScreens; }
     void ShowLeaderboardUI(const std::string& id) override { leaderboards.push_back(id); }
 };
@@ -87,6 +90,9 @@ protected:
         if (between) between();
         Frame({});
         Frame({});
+        // The reachability probe runs in the background; later gates see its answer.
+        Oxlumen::Networking::Connectivity::IsInternetAvailable();
+        Oxlumen::Networking::Connectivity::WaitForProbe(5);
         ASSERT_EQ(engine::Runtime::Get().activeSceneName(), "MainMenuScene");
     }
     void Frame(std::initializer_list<SDL_Event> events) {

@@ -53,6 +53,9 @@ TEST_F(MainMenuTest, TheOnlineButtonsAskForTheInternetThenTheOptInThenAct) {
         settings().set_optedInGameServicesCloud(c.optedIn);
         internet = c.internet;
         Oxlumen::Networking::Connectivity::Reset();
+        // The probe runs in the background; the gate sees its finished answer.
+        Oxlumen::Networking::Connectivity::IsInternetAvailable();
+        Oxlumen::Networking::Connectivity::WaitForProbe(5);
         services->achievementScreens = 0;
         services->leaderboards.clear();
         log.Clear();
