@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <string>
 
 #include "enemies/Patroller.h"
@@ -13,6 +16,7 @@
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
 #include "foundation/MessageBus.h"
+#include "level/BuildingPlan.h"
 #include "level/FloorFile.h"
 #include "level/FloorManager.h"
 #include "level/LevelInfo.h"
@@ -122,4 +126,43 @@ TEST_F(GuardsInFloors, AGuardNeverAdvancesTheFloorCounterButTheHeroDoes) {
     EXPECT_EQ(floorUpdates, 1);
 }
 
+}  // namespace
+
+namespace {
+// The guards come in as the levels rise: none in the first levels, then one
+// new kind at a time, the night guards only where it is dark. Read from the
+// buildings the game plans (the same draws it makes) and the floors' lines.
+TEST_F(GuardsInFloors, NewGuardKindsArriveOneAtATimeAndNightGuardsOnlyInTheDark) {
+    const std::map<int, std::string> names = {{10, "Cop1"}, {11, "Cop2"},  {12, "Granny"},  {13, "Mummy"},
+                                              {14, "Ghost"}, {15, "Scorpion"}, {16, "Bat"}};
+    const std::map<std::string, int> expected = {{"Cop1", 3},  {"Granny", 6}, {"Cop2", 8},  {"Mummy", 10},
+                                                 {"Scorpion", 12}, {"Ghost", 15}, {"Bat", 20}};
+    for (float difficulty : {1.0f, 2.0f, 3.0f}) {
+        std::map<std::string, int> first;
+        for (int levelNumber = 0; levelNumber <= 25; ++levelNumber) {
+            level::LevelSetup setup = level::LevelSetup::For(levelNumber, difficulty, false);
+            level::BuildingPlan plan = level::PlanBuilding(setup);
+            ASSERT_TRUE(plan.ok) << levelNumber;
+            std::set<std::string> arriving;
+            for (const level::PlacedFloor& f : plan.floors) {
+                const level::FloorDesign* d = level::FindFloorDesign(
+                    f.design == "Ceiling" || f.design == "GroundFloor" ? "Floors/" + f.design : "Floors/FloorType-" + f.design);
+                ASSERT_NE(d, nullptr) << f.design;
+                for (const level::FloorActor& a : d->actors) {
+                    if (!a.guard || !abaseEntity::AppearsInLevel(static_cast<BaseAttributes>(a.attributes), a.minLevel,
+                                                                 a.maxLevel, levelNumber, setup.lit))
+                        continue;
+                    const std::string& kind = names.at(a.gameEntity);
+                    if (a.className == "NightPatroller") EXPECT_FALSE(setup.lit) << kind << " on lit level " << levelNumber;
+                    if (!first.count(kind)) {
+                        first[kind] = levelNumber;
+                        arriving.insert(kind);
+                    }
+                }
+            }
+            EXPECT_LE(arriving.size(), 1u) << "level " << levelNumber << " brings more than one new kind";
+        }
+        EXPECT_EQ(first, expected) << "difficulty " << difficulty;
+    }
+}
 }  // namespace
