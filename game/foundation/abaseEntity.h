@@ -61,13 +61,7 @@ public:
     engine::Ref<abaseEntity> baseEntity;
 };
 
-// Abstract bases of the entity families; later parts derive from them.
-class aEnemy : public abaseEntity {
-public:
-    ~aEnemy() override = 0;
-    virtual void PlayAllSoundEffects() {}
-};
-
+// Abstract bases of the entity families (the enemies' is enemies/aEnemy.h).
 class aItem : public abaseEntity {
 public:
     ~aItem() override = 0;

@@ -51,16 +51,47 @@ std::set<int> Danger(const FloorDesign& d) {
     return s;
 }
 
+// Guards walk the floor they stand on, between the walls, on solid or
+// one-way ground, with head room; a route over a hole or into a block would
+// leave him in the air or in the wall.
+std::vector<std::string> GuardRouteProblems(const FloorDesign& d) {
+    std::vector<std::string> out;
+    for (const FloorActor& a : d.actors) {
+        if (!a.guard) continue;
+        std::string who = "the guard of line " + std::to_string(a.line) + " (" + a.className + ")";
+        if (a.routeFrom < 0 || a.routeTo >= kFloorColumns) {
+            out.push_back(who + ": his route leaves the building's walls");
+            continue;
+        }
+        for (int c = a.routeFrom; c <= a.routeTo; ++c) {
+            if (d.Solid(c, a.row) || d.Solid(c, a.row - 1))
+                out.push_back(who + ": his route runs into a block at column " + std::to_string(c));
+            else if (!Support(d, c, a.row + 1))
+                out.push_back(who + ": his route leaves the walkable row at column " + std::to_string(c) +
+                              " (nothing to stand on)");
+        }
+    }
+    return out;
+}
+
+bool SlowsTheHero(const FloorDesign& d) {
+    for (const FloorActor& a : d.actors)
+        if (a.guard && (a.className == "Patroller" || a.className == "PoisonPatroller")) return true;
+    return false;
+}
+
 }  // namespace
 
-const JumpReach& HeroJumpReach() {
-    static const JumpReach reach = [] {
+namespace {
+JumpReach ComputeJumpReach(float speedFactor) {
+    {
         JumpReach out;
         bool first = true;
         const MovementData tuned;
         for (float gravity : {tuned.gravity, PlayerController::ladderGravity}) {
             MovementData md = tuned;
             md.gravity = gravity;
+            md.runSpeed = md.defaultRunSpeed * speedFactor;
             auto arc = PlayerController::JumpArc(md, engine::Time::maximumDeltaTime);
             constexpr float kSlack = 1e-4f;  // float steps that should land on a whole row
             float apex = 0;
@@ -82,11 +113,21 @@ const JumpReach& HeroJumpReach() {
             first = false;
         }
         return out;
-    }();
+    }
+}
+}  // namespace
+
+const JumpReach& HeroJumpReach() {
+    static const JumpReach reach = ComputeJumpReach(1);
     return reach;
 }
 
-Reach ReachFrom(const FloorDesign& d, const std::vector<std::pair<int, int>>& starts, bool dropIn) {
+const JumpReach& SlowedJumpReach() {
+    static const JumpReach reach = ComputeJumpReach(0.5f);
+    return reach;
+}
+
+Reach ReachFrom(const FloorDesign& d, const std::vector<std::pair<int, int>>& starts, bool dropIn, const JumpReach& jump) {
     Reach out;
     std::deque<std::pair<int, int>> todo;
     auto arrive = [&](int c, int r) {
@@ -111,7 +152,6 @@ Reach ReachFrom(const FloorDesign& d, const std::vector<std::pair<int, int>>& st
             int n = c + dir;
             if (Free(d, n, r) && Free(d, n, r - 1)) arrive(n, r);
         }
-        const JumpReach& jump = HeroJumpReach();
         for (int h = 0; h <= jump.rows; ++h) {
             // Straight up first (one-way platforms let him through)...
             bool up = true;
@@ -235,8 +275,19 @@ std::vector<FloorProblem> CheckFloorSet(const FloorSet& set) {
             if (r.landedInWall) bad(b, "crossable", "the hero dropping from design " + Name(a) + " lands inside a block");
             else if (r.exits.empty())
                 bad(b, "crossable", "dropping in from design " + Name(a) + " the hero cannot reach a hole with left, right and jump");
+            // A slowing or poisoning guard halves his run, and with it how far he
+            // jumps; he must still get through.
+            else if (SlowsTheHero(*b) && ReachFrom(*b, starts, true, SlowedJumpReach()).exits.empty())
+                bad(b, "guards", "dropping in from design " + Name(a) +
+                                     " the hero slowed to half speed by its guard cannot reach a hole");
         }
     }
+    for (size_t t = 1; t < set.designs.size(); ++t)
+        if (const FloorDesign* d = set.designs[t])
+            for (auto& problem : GuardRouteProblems(*d)) bad(d, "guards", problem);
+    for (const FloorDesign* d : {set.ceiling, set.ground})
+        if (d)
+            for (auto& problem : GuardRouteProblems(*d)) bad(d, "guards", problem);
     if (top) {
         Reach r = ReachFrom(*top, {{top->startCol, kSlabRow - 1}}, false);
         bool loot = false;
@@ -300,6 +351,22 @@ std::vector<FloorProblem> CheckFloors() {
             out.push_back({"items", "well-formed", path + " does not load" + why, {}});
         } else if (!ItemTemplate(kind).exists) {
             out.push_back({"items", "well-formed", path + " has no entity", {}});
+        }
+    }
+    // Every floor builds as the game builds it (its guards from their
+    // templates), so a bad guard template or a guard line naming the wrong
+    // class is reported in the loader's own words.
+    std::vector<std::string> paths = {"Floors/Ceiling", "Floors/GroundFloor"};
+    for (int t = 1; t <= 25; ++t) paths.push_back(FloorPath(t));
+    for (const std::string& path : paths) {
+        if (!FindFloorDesign(path)) continue;  // reported by LoadFloorSet
+        engine::LogCapture loader;
+        engine::GameObject* floor = engine::Resources::Instantiate(path);
+        if (floor) {
+            engine::Runtime::Get().DestroyImmediate(floor);
+        } else {
+            std::string why = loader.texts().empty() ? "" : ": " + loader.texts().back();
+            out.push_back({path.substr(7), "guards", path + " does not build" + why, {}});
         }
     }
     auto more = CheckFloorSet(set);

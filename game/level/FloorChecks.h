@@ -13,7 +13,7 @@ namespace level {
 
 struct FloorProblem {
     std::string design;  // "7", "Ceiling", ...
-    std::string rule;    // "well-formed", "successor", "deadly-fall", "crossable", "generates"
+    std::string rule;    // "well-formed", "successor", "deadly-fall", "crossable", "guards", "generates"
     std::string detail;
     std::string file;    // the design's file, when one is to blame
 };
@@ -25,6 +25,8 @@ struct JumpReach {
     std::vector<int> columns;  // [h]: columns across while h rows up, h = 0..rows
 };
 const JumpReach& HeroJumpReach();
+// The same with his run at half speed (a guard or poison slowing him).
+const JumpReach& SlowedJumpReach();
 
 // Where the hero can get to inside one floor, moving with left, right and
 // jump only. He is one column wide and two rows tall, jumps as HeroJumpReach
@@ -34,7 +36,8 @@ struct Reach {
     std::set<int> exits;                     // hole columns he can drop out of
     bool landedInWall = false;
 };
-Reach ReachFrom(const FloorDesign& d, const std::vector<std::pair<int, int>>& starts, bool dropIn);
+Reach ReachFrom(const FloorDesign& d, const std::vector<std::pair<int, int>>& starts, bool dropIn,
+                const JumpReach& jump = HeroJumpReach());
 
 // Designs: index 1..25 the numbered ones; ceiling and ground separately.
 struct FloorSet {

@@ -423,6 +423,71 @@ engine::Data Attributes(int32_t a) {
 }
 void AddPush(engine::Data& list, engine::Data o) { list.push_back(std::move(o)); }
 
+// A guard built from his kind's template ("Enemies/Cop1"): the floor line
+// gives the place, the level range, the lighting and the speed; the route's
+// two ends are markers beside him, not under him, or they would walk with him.
+void AddGuardFromTemplate(engine::Data& kids, const engine::Data& tpl, const FloorActor& a, const std::string& guardName,
+                          const std::string& floorName, const std::string& file) {
+    auto fail = [&](const std::string& what) {
+        throw engine::DataError(file + ":" + std::to_string(a.line) + ": guard: " + what);
+    };
+    engine::Data o = tpl;
+    // The template's height is where the guard's centre sits above the floor he walks.
+    float height = 0, scaleX = 1, scaleY = 1;
+    if (const engine::Data* p = tpl.find("position"); p && p->isArray() && p->items().size() == 2)
+        height = static_cast<float>((*p)[1].asNumber());
+    if (const engine::Data* sc = tpl.find("scale"); sc && sc->isArray() && sc->items().size() == 2) {
+        scaleX = static_cast<float>((*sc)[0].asNumber());
+        scaleY = static_cast<float>((*sc)[1].asNumber());
+    }
+    const float floorY = CellY(a.row) - 0.5f;
+    const float y = floorY + height;
+    o.set("name", guardName);
+    o.set("position", Vec(CellX(a.col), y));
+    // He first walks to the left end of his route and turns there, so he
+    // starts out facing left.
+    o.set("scale", Vec(-std::fabs(scaleX), scaleY));
+    const std::string routeName = guardName + "-Route";
+    engine::Data comps = engine::Data::Array();
+    bool haveGuard = false, haveRoute = false;
+    for (const engine::Data& c : tpl["components"].items()) {
+        engine::Data out = c;
+        const std::string type = c["type"].isString() ? c["type"].asString() : "";
+        const engine::TypeInfo* info = engine::ComponentRegistry::Find(type);
+        if (info && info->IsA("aEnemy")) {
+            if (type != a.className)
+                fail("the template of " + NameOf(EntityNames(), a.gameEntity) + " is a " + type + ", not a " + a.className);
+            out.set("gameEntity", NameOf(EntityNames(), a.gameEntity));
+            out.set("minLevel", a.minLevel);
+            out.set("maxLevel", a.maxLevel);
+            out.set("baseAttributes", Attributes(a.attributes));
+            haveGuard = true;
+        } else if (type == "WaypointManager") {
+            out.set("speed", a.speed);
+            engine::Data pts = engine::Data::Array();
+            pts.push_back(floorName + "/" + routeName + "/Waypoint-0");
+            pts.push_back(floorName + "/" + routeName + "/Waypoint-1");
+            out.set("wayPoints", std::move(pts));
+            haveRoute = true;
+        }
+        comps.push_back(std::move(out));
+    }
+    if (!haveGuard) fail("the template of " + NameOf(EntityNames(), a.gameEntity) + " has no guard component");
+    if (!haveRoute) fail("the template of " + NameOf(EntityNames(), a.gameEntity) + " has no WaypointManager");
+    o.set("components", std::move(comps));
+    AddPush(kids, std::move(o));
+
+    engine::Data route = Obj(routeName, 0, 0, nullptr);
+    engine::Data pts = engine::Data::Array();
+    for (int end = 0; end < 2; ++end) {
+        engine::Data w = Obj("Waypoint-" + std::to_string(end), CellX(end ? a.routeTo : a.routeFrom), y, nullptr);
+        AddComponent(w, Comp("Waypoint"));
+        pts.push_back(std::move(w));
+    }
+    route.set("children", std::move(pts));
+    AddPush(kids, std::move(route));
+}
+
 }  // namespace
 
 engine::Data FloorObjectData(const FloorDesign& d) {
@@ -566,9 +631,18 @@ engine::Data FloorObjectData(const FloorDesign& d) {
         }
         AddPush(kids, std::move(o));
     }
-    for (auto& a : d.actors) {
+    for (size_t i = 0; i < d.actors.size(); ++i) {
+        const FloorActor& a = d.actors[i];
+        if (a.guard) {
+            if (auto t = engine::Resources::Load(GuardTemplatePath(a.gameEntity))) {
+                std::string guardName = "Guard-" + std::to_string(i);
+                AddGuardFromTemplate(kids, t->root, a, guardName, name, d.file);
+                continue;
+            }
+        }
+        // No template for the kind: a plain enemy entity that is switched and counted.
         std::string type = FirstRegistered({a.className.c_str(), "EnemyPlace"});
-        engine::Data o = Obj(a.guard ? "Guard" : "Hazard", CellX(a.col), CellY(a.row) - 0.0f, "Enemy");
+        engine::Data o = Obj(a.guard ? "Guard" : "Hazard", CellX(a.col), CellY(a.row), "Enemy");
         if (!type.empty()) {
             engine::Data e = Comp(type);
             e.set("gameEntity", NameOf(EntityNames(), a.gameEntity));
@@ -578,17 +652,6 @@ engine::Data FloorObjectData(const FloorDesign& d) {
             AddComponent(o, std::move(e));
         }
         AddBox(o, 0.8f, a.guard ? 1.6f : 0.9f, true);
-        if (a.guard && Registered("WaypointManager")) {
-            // The route's ends, as markers beside the guard for the route driver.
-            engine::Data route = Obj("Route", 0, 0, nullptr);
-            engine::Data pts = engine::Data::Array();
-            pts.push_back(Obj("Waypoint-0", CellX(a.routeFrom) - CellX(a.col), 0, nullptr));
-            pts.push_back(Obj("Waypoint-1", CellX(a.routeTo) - CellX(a.col), 0, nullptr));
-            route.set("children", std::move(pts));
-            engine::Data rk = engine::Data::Array();
-            rk.push_back(std::move(route));
-            o.set("children", std::move(rk));
-        }
         AddPush(kids, std::move(o));
     }
     auto place = [&](const char* n, bool has, int col, int row, const char* comp) {
@@ -644,6 +707,8 @@ const FloorDesign* FindFloorDesign(const std::string& resourcePath) {
 }
 
 void ClearFloorDesigns() { DesignCache().clear(); }
+
+std::string GuardTemplatePath(int gameEntity) { return "Enemies/" + NameOf(EntityNames(), gameEntity); }
 
 NABBER_STARTUP {
     engine::Resources::RegisterFormat(".floor", [](const std::string& text, const std::string& file) {

@@ -31,8 +31,9 @@ struct FloorSpawn {
     int line = 0;
 };
 
-// Guards and hazards: where they stand and when they appear. The enemy
-// classes fill the place in; until they exist the place is a plain entity.
+// Guards and hazards: where they stand and when they appear. A guard is
+// built from his kind's template (GuardTemplatePath); a hazard whose class is
+// not in the game yet is a plain entity that is switched and counted.
 struct FloorActor {
     bool guard = true;       // guard (walks a route) or static hazard
     std::string className;   // "Patroller", "SteamSpout", ...
@@ -78,6 +79,9 @@ struct FloorDesign {
 FloorDesign ParseFloorFile(const std::string& text, const std::string& file);
 // The object data of a floor (what a JSON template would hold).
 engine::Data FloorObjectData(const FloorDesign& design);
+
+// The template of a guard kind (GameEntities value): "Enemies/Cop1".
+std::string GuardTemplatePath(int gameEntity);
 
 // The design behind a resource path ("Floors/FloorType-3"), parsed once;
 // null when missing (logged when the file is bad).

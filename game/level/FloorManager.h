@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "enemies/aEnemy.h"
 #include "foundation/abaseEntity.h"
 
 class LevelParameters;

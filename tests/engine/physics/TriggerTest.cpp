@@ -270,12 +270,12 @@ namespace {
 // body having to move again.
 TEST_F(PhysicsTest, PairsFollowMovedStaticTriggersAndLayerChanges) {
     GameObject* guard = Box({"Guard", {0, 0}, {1, 1}, "Enemy", false, true});
-    GameObject* laser = Box({"Laser", {0, 10}, {3, 0.2f}, "Trigger", true, false});
+    GameObject* laser = Box({"Laser", {0, 10}, {3, 0.2f}, "Default", true, false});
     Step();
     laser->transform()->SetPosition({0, 0.3f});  // a static trigger sweeps onto the resting body
     Step();
     EXPECT_THAT(TakeLog(), UnorderedElementsAre("Guard enter Laser", "Laser enter Guard"));
-    Physics2D::IgnoreLayerCollision(Layers::NameToLayer("Enemy"), Layers::NameToLayer("Trigger"));
+    Physics2D::IgnoreLayerCollision(Layers::NameToLayer("Enemy"), Layers::NameToLayer("Default"));
     Step();
     EXPECT_THAT(TakeLog(), UnorderedElementsAre("Guard exit Laser", "Laser exit Guard"));
     guard->SetLayer(Layers::NameToLayer("Player"));

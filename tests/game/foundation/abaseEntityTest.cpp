@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
+#include "enemies/aEnemy.h"
 #include "foundation/abaseEntity.h"
 #include "support/EngineFixture.h"
 

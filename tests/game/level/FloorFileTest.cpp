@@ -212,3 +212,101 @@ TEST(FloorFile, TheReadmeExampleLoads) {
     FloorDesign d = ParseFloorFile(text.substr(open, close - open), "README example");
     EXPECT_EQ(d.design, "7");
 }
+
+namespace {
+// A floor whose only way on is a jump over a deep trench at the hero's full
+// reach: with a slowing guard on it, slowed he cannot make it.
+std::string Trench(const std::string& guardClass, const std::string& kind) {
+    return "design: 2\nfloorID: Floor_2\nfloorUpperMask: none\ntrigger: rows 0..0\nmap:\n"
+           "  +--------------------+\n"
+           "  |                    |\n"
+           "  |  E  c      G   *  g|\n"
+           "  |######   #######    |\n"
+           "  |###### $ #######    |\n"
+           "  |==================  |\n"
+           "  +--------------------+\n"
+           "spawn: InvisPotion 1\n"
+           "guard: " + guardClass + " " + kind + " route 10..14\n";
+}
+}  // namespace
+
+TEST(FloorGuards, ASlowingGuardMayNotLeaveTheFloorUncrossableAtHalfSpeed) {
+    const level::JumpReach& full = level::HeroJumpReach();
+    const level::JumpReach& slowed = level::SlowedJumpReach();
+    ASSERT_LT(slowed.columns[0], full.columns[0]);
+    ASSERT_EQ(full.columns[0], 4);  // the trench below is three wide
+    auto top = engine::Assets::Find("floors/FloorType-1.floor");
+    ASSERT_TRUE(top);
+    std::string text;
+    ASSERT_TRUE(engine::Assets::ReadText(*top, text));
+    const FloorDesign topDesign = ParseFloorFile(text, *top);
+    struct Case { const char* cls; const char* kind; bool blocked; };
+    for (Case c : {Case{"Patroller", "Cop1", true}, Case{"PoisonPatroller", "Scorpion", true},
+                   Case{"NightPatroller", "Mummy", false}}) {
+        const FloorDesign d = ParseFloorFile(Trench(c.cls, c.kind), "trench.floor");
+        level::FloorSet set;
+        set.designs.assign(26, nullptr);
+        set.designs[1] = &topDesign;
+        set.designs[2] = &d;
+        bool crossable = true, guards = false;
+        for (auto& p : level::CheckFloorSet(set)) {
+            if (p.design != "2") continue;
+            crossable = crossable && p.rule != "crossable";
+            guards = guards || p.rule == "guards";
+        }
+        EXPECT_TRUE(crossable) << c.cls << ": at full speed he jumps it";
+        EXPECT_EQ(guards, c.blocked) << c.cls;
+    }
+}
+
+TEST(FloorGuards, RoutesStayOnTheirWalkableRowInsideTheWalls) {
+    struct Case { const char* route; const char* problem; };
+    const Case cases[] = {
+        {"route 10..14", nullptr},
+        {"route 10..16", "leaves the walkable row at column 16"},   // off the blocks' top
+        {"route 6..14", "leaves the walkable row at column 6"},     // over the trench
+    };
+    auto top = engine::Assets::Find("floors/FloorType-1.floor");
+    ASSERT_TRUE(top);
+    std::string topText;
+    ASSERT_TRUE(engine::Assets::ReadText(*top, topText));
+    const FloorDesign topDesign = ParseFloorFile(topText, *top);
+    for (const Case& c : cases) {
+        std::string t = Trench("NightPatroller", "Ghost");
+        t.replace(t.find("route 10..14"), 12, c.route);
+        const FloorDesign d = ParseFloorFile(t, "trench.floor");
+        level::FloorSet set;
+        set.designs.assign(26, nullptr);
+        set.designs[1] = &topDesign;
+        set.designs[2] = &d;
+        std::string found;
+        for (auto& p : level::CheckFloorSet(set))
+            if (p.rule == "guards") found += p.detail + "\n";
+        if (!c.problem) EXPECT_EQ(found, "") << c.route;
+        else EXPECT_NE(found.find(c.problem), std::string::npos) << c.route << ": " << found;
+    }
+    // A route into a block: a pillar two rows high in his way.
+    std::string t = Trench("NightPatroller", "Ghost");
+    t.replace(t.find("  |  E  c      G   *  g|"), 24, "  |  E  c      G  #*  g|");
+    t.replace(t.find("route 10..14"), 12, "route 10..15");
+    const FloorDesign d = ParseFloorFile(t, "pillar.floor");
+    level::FloorSet set;
+    set.designs.assign(26, nullptr);
+    set.designs[1] = &topDesign;
+    set.designs[2] = &d;
+    std::string found;
+    for (auto& p : level::CheckFloorSet(set))
+        if (p.rule == "guards") found += p.detail + "\n";
+    EXPECT_NE(found.find("runs into a block at column 15"), std::string::npos) << found;
+}
+
+// Every floor of the game builds with its guards from their templates, and a
+// line naming the wrong class for a kind is reported with the file and line.
+TEST_F(FloorResources, AGuardLineNamingTheWrongClassStopsTheFloor) {
+    std::string text = Trench("Patroller", "Ghost");
+    Write("floors/FloorType-9.floor", text);
+    engine::LogCapture log;
+    EXPECT_FALSE(engine::Resources::Load("Floors/FloorType-9"));
+    EXPECT_TRUE(log.Contains("FloorType-9.floor:14: guard: the template of Ghost is a NightPatroller, not a Patroller"))
+        << (log.texts().empty() ? "" : log.texts().back());
+}
