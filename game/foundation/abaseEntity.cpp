@@ -52,7 +52,6 @@ void abaseEntity::OnTriggerStay2D(engine::Collider2D&) {}
 void abaseEntity::OnTriggerExit2D(engine::Collider2D&) {}
 
 aEnemy::~aEnemy() = default;
-aItem::~aItem() = default;
 aFloor::~aFloor() = default;
 
 NABBER_COMPONENT(abaseEntity, "abaseEntity") {
@@ -68,7 +67,6 @@ NABBER_COMPONENT(abaseEntity, "abaseEntity") {
 }
 NABBER_COMPONENT(GameEntity, "GameEntity") { t.Field("baseEntity", &GameEntity::baseEntity); }
 NABBER_COMPONENT(aEnemy, "aEnemy") { t.Base("abaseEntity"); }
-NABBER_COMPONENT(aItem, "aItem") { t.Base("abaseEntity"); }
 NABBER_COMPONENT(aFloor, "aFloor") {
     t.Base("abaseEntity").Field("floorID", &aFloor::floorID).Field("floorUpperMask", &aFloor::floorUpperMask);
 }

@@ -61,16 +61,12 @@ public:
     engine::Ref<abaseEntity> baseEntity;
 };
 
-// Abstract bases of the entity families; later parts derive from them.
+// Abstract bases of the entity families; later parts derive from them (the
+// items' base, aItem, lives with the items).
 class aEnemy : public abaseEntity {
 public:
     ~aEnemy() override = 0;
     virtual void PlayAllSoundEffects() {}
-};
-
-class aItem : public abaseEntity {
-public:
-    ~aItem() override = 0;
 };
 
 class aFloor : public abaseEntity {

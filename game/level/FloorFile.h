@@ -84,9 +84,4 @@ engine::Data FloorObjectData(const FloorDesign& design);
 const FloorDesign* FindFloorDesign(const std::string& resourcePath);
 void ClearFloorDesigns();
 
-// Score values of the pick-ups drawn in floor maps.
-constexpr int kCoinValue = 10;
-constexpr int kGemValue = 50;
-constexpr int kStarValue = 100;
-
 }  // namespace level

@@ -4,6 +4,7 @@
 
 #include "engine/core/Object.h"
 #include "foundation/abaseEntity.h"
+#include "items/aItem.h"
 
 class LevelParameters;
 class SpawnPoint;

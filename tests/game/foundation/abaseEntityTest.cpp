@@ -8,6 +8,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
 #include "foundation/abaseEntity.h"
+#include "items/aItem.h"
 #include "support/EngineFixture.h"
 
 namespace {
