@@ -51,7 +51,6 @@ void abaseEntity::OnTriggerEnter2D(engine::Collider2D&) {}
 void abaseEntity::OnTriggerStay2D(engine::Collider2D&) {}
 void abaseEntity::OnTriggerExit2D(engine::Collider2D&) {}
 
-aItem::~aItem() = default;
 aFloor::~aFloor() = default;
 
 NABBER_COMPONENT(abaseEntity, "abaseEntity") {
@@ -66,7 +65,6 @@ NABBER_COMPONENT(abaseEntity, "abaseEntity") {
         .Property("colliderActive", &abaseEntity::set_colliderActive);
 }
 NABBER_COMPONENT(GameEntity, "GameEntity") { t.Field("baseEntity", &GameEntity::baseEntity); }
-NABBER_COMPONENT(aItem, "aItem") { t.Base("abaseEntity"); }
 NABBER_COMPONENT(aFloor, "aFloor") {
     t.Base("abaseEntity").Field("floorID", &aFloor::floorID).Field("floorUpperMask", &aFloor::floorUpperMask);
 }

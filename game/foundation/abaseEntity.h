@@ -61,12 +61,7 @@ public:
     engine::Ref<abaseEntity> baseEntity;
 };
 
-// Abstract bases of the entity families (the enemies' is enemies/aEnemy.h).
-class aItem : public abaseEntity {
-public:
-    ~aItem() override = 0;
-};
-
+// The other entity families' bases live with them: enemies/aEnemy.h, items/aItem.h.
 class aFloor : public abaseEntity {
 public:
     ~aFloor() override = 0;

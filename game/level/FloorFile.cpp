@@ -594,24 +594,17 @@ engine::Data FloorObjectData(const FloorDesign& d) {
         s.set("children", std::move(sk));
         AddPush(kids, std::move(s));
     }
-    std::string pickupType = FirstRegistered({"Collectible", "abaseEntity"});
+    // Coins, gems and stars are item templates: their value, sound and pop
+    // live there. A star keeps its tag here too, as the generator finds the
+    // building's stars by it.
     for (auto& p : d.pickups) {
         static const char* names[] = {"Coin", "Gem", "Star"};
-        static const char* icons[] = {"icons/coin", "icons/gem", "icons/star"};
-        static const int values[] = {kCoinValue, kGemValue, kStarValue};
         int k = static_cast<int>(p.kind);
-        engine::Data o = Obj(names[k], CellX(p.col), CellY(p.row), "PickUp");
+        engine::Data o = engine::Data::Object();
+        o.set("name", names[k]);
+        o.set("template", std::string("Items/") + names[k]);
+        o.set("position", Vec(CellX(p.col), CellY(p.row)));
         if (p.kind == PickupKind::Star) o.set("tag", "Star");
-        if (!pickupType.empty()) {
-            engine::Data e = Comp(pickupType);
-            e.set("gameEntity", names[k]);
-            e.set("collectibleType", names[k]);
-            e.set("value", values[k]);
-            e.set("baseAttributes", Attributes(3));
-            AddComponent(o, std::move(e));
-        }
-        AddBox(o, 0.6f, 0.6f, true);
-        AddSprite(o, icons[k], 0.75f, 0.75f, false, 3);
         AddPush(kids, std::move(o));
     }
     for (size_t i = 0; i < d.spawns.size(); ++i) {
@@ -666,7 +659,17 @@ engine::Data FloorObjectData(const FloorDesign& d) {
         AddPush(kids, std::move(o));
     };
     place("HeroStart", d.hasStart, d.startCol, kFloorRows - 2, nullptr);
-    place("LootPlace", d.hasLoot, d.lootCol, kFloorRows - 2, nullptr);
+    if (d.hasLoot) {
+        // The loot waits on its holder, which the alarm takes away.
+        engine::Data o = Obj("LootPlace", CellX(d.lootCol), CellY(kFloorRows - 2), nullptr);
+        engine::Data holder = engine::Data::Object();
+        holder.set("name", "LootHolder");
+        holder.set("template", "Items/LootHolder");
+        engine::Data lk = engine::Data::Array();
+        lk.push_back(std::move(holder));
+        o.set("children", std::move(lk));
+        AddPush(kids, std::move(o));
+    }
     place("FinishTrigger", d.hasFinish, d.finishCol, kFloorRows - 2, "LevelFinish");
     if (d.design == "Ceiling") {
         // The flying platforms wait above the roof, the building's width, and

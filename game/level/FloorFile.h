@@ -88,9 +88,4 @@ std::string GuardTemplatePath(int gameEntity);
 const FloorDesign* FindFloorDesign(const std::string& resourcePath);
 void ClearFloorDesigns();
 
-// Score values of the pick-ups drawn in floor maps.
-constexpr int kCoinValue = 10;
-constexpr int kGemValue = 50;
-constexpr int kStarValue = 100;
-
 }  // namespace level

@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "enemies/aEnemy.h"
 #include "foundation/abaseEntity.h"
+#include "items/aItem.h"
 
 class LevelParameters;
 class SpawnPoint;

@@ -9,6 +9,7 @@
 #include "engine/core/Resources.h"
 #include "enemies/aEnemy.h"
 #include "foundation/abaseEntity.h"
+#include "items/aItem.h"
 #include "support/EngineFixture.h"
 
 namespace {
