@@ -345,6 +345,13 @@ bool Input::IsHeld(GamepadButton b) { return HeldNow(b); }
 bool Input::WasPressed(GamepadButton b) { return ValidButton(b) && HeldNow(b) && !S().heldAtStart[Index(b)]; }
 bool Input::WasReleased(GamepadButton b) { return ValidButton(b) && !HeldNow(b) && S().heldAtStart[Index(b)]; }
 int Input::controllerCount() { return static_cast<int>(S().controllers.size()); }
+int Input::controllerType() {
+    auto& c = S().controllers;
+    // Instance ids grow with every plug-in: the last one is the newest pad.
+    return c.empty() ? SDL_CONTROLLER_TYPE_UNKNOWN : SDL_GameControllerGetType(c.rbegin()->second.handle);
+}
+bool Input::focused() { return S().focused; }
+bool Input::minimized() { return S().minimized; }
 
 int Input::AddTouchZone(GamepadButton b, ZoneTest contains) {
     State& s = S();
