@@ -374,4 +374,33 @@ const char* GamepadButtonName(GamepadButton b) {
     return ValidButton(b) ? names[Index(b)] : "None";
 }
 
+const char* GamepadButtonLabel(GamepadButton b, int controllerType) {
+    if (!ValidButton(b)) return "None";
+    enum Family { Xbox360, XboxOne, PS3, PS4, PS5, Nintendo, kFamilies };
+    // In button order: A B X Y Back Guide Start LeftStick RightStick
+    // LeftShoulder RightShoulder DpadUp DpadDown DpadLeft DpadRight. SDL
+    // reports a Nintendo pad's face buttons by their labels, so A is "A" there.
+    static const char* labels[kFamilies][kButtons] = {
+        {"A", "B", "X", "Y", "Back", "Guide", "Start", "Left stick", "Right stick", "LB", "RB", "D-pad up", "D-pad down", "D-pad left", "D-pad right"},
+        {"A", "B", "X", "Y", "View", "Xbox", "Menu", "Left stick", "Right stick", "LB", "RB", "D-pad up", "D-pad down", "D-pad left", "D-pad right"},
+        {"Cross", "Circle", "Square", "Triangle", "Select", "PS", "Start", "L3", "R3", "L1", "R1", "Up", "Down", "Left", "Right"},
+        {"Cross", "Circle", "Square", "Triangle", "Share", "PS", "Options", "L3", "R3", "L1", "R1", "Up", "Down", "Left", "Right"},
+        {"Cross", "Circle", "Square", "Triangle", "Create", "PS", "Options", "L3", "R3", "L1", "R1", "Up", "Down", "Left", "Right"},
+        {"A", "B", "X", "Y", "-", "Home", "+", "Left stick", "Right stick", "L", "R", "Up", "Down", "Left", "Right"},
+    };
+    Family f = Xbox360;
+    switch (controllerType) {
+        case SDL_CONTROLLER_TYPE_XBOXONE: f = XboxOne; break;
+        case SDL_CONTROLLER_TYPE_PS3: f = PS3; break;
+        case SDL_CONTROLLER_TYPE_PS4: f = PS4; break;
+        case SDL_CONTROLLER_TYPE_PS5: f = PS5; break;
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR: f = Nintendo; break;
+        default: break;
+    }
+    return labels[f][Index(b)];
+}
+
 }  // namespace engine

@@ -107,5 +107,9 @@ public:
 };
 
 const char* GamepadButtonName(GamepadButton b);
+// What is printed on that button of a pad of this SDL_GameControllerType,
+// for help texts: "A" or "Cross", "RB", "R1" or "R", "Start", "Options",
+// "Menu" or "+". Unknown pads get the Xbox names most pads copy.
+const char* GamepadButtonLabel(GamepadButton b, int controllerType);
 
 }  // namespace engine

@@ -95,6 +95,10 @@ SdlBackend::SdlBackend(Mode mode, int width, int height) : mode_(mode) {
             error_ = std::string("cannot make a renderer: ") + SDL_GetError();
             return;
         }
+        // Making the renderer hides and shows the window again (SDL recreates
+        // it): that is no minimise and restore for the game to pause on.
+        SDL_PumpEvents();
+        SDL_FlushEvent(SDL_WINDOWEVENT);
     } else {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!surface_) {
