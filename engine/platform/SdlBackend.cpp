@@ -219,7 +219,7 @@ void SdlBackend::DrawNotice() {
     Vec2 size = device_->MeasureText(text, px);
     const float w = std::min(static_cast<float>(device_->width()), size.x + h);
     Rect box{(device_->width() - w) / 2, device_->height() - h * 1.5f, w, h};
-    device_->FillRect(box, Color(0, 0, 0, 0.7f));
+    device_->FillRect(box, Color(0, 0, 0, 0.85f));
     device_->DrawText(text, px, Color::White(), box, TextAlign::MiddleCenter);
 }
 
