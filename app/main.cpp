@@ -12,6 +12,7 @@
 #include "engine/platform/Backend.h"
 #include "engine/platform/SdlBackend.h"
 #include "engine/platform/Storage.h"
+#include "engine/platform/WindowState.h"
 
 int main(int argc, char** argv) {
     std::string error;
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
             engine::Log::CloseFile();
             return 1;
         }
+        if (!opts->headless) sdl->KeepWindowState(engine::WindowState::FilePath());
         backend = std::move(sdl);
     }
     // Without a device (or with --headless) the silent mixer keeps clips and lengths.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -49,6 +50,13 @@ Mixer& M() {
 }
 
 double SilentClock() { return Time::realtimeSinceStartup; }
+
+// Muting silences the device's output after everything is mixed, so no
+// volume of the game changes and unmuting brings every one of them back.
+std::atomic<bool> g_muted{false};
+void SDLCALL MuteHook(void*, Uint8* stream, int len) {
+    if (g_muted.load()) std::memset(stream, 0, static_cast<size_t>(len));
+}
 
 // One-shot volume: SDL_mixer's own channel volume stops at 1, so the gain
 // (which may be above 1) is applied here with saturation.
@@ -206,6 +214,7 @@ bool AudioSystem::Open(bool silentRequested) {
         m.open = true;
     }
     Mix_HookMusic(&StreamHook, nullptr);
+    Mix_SetPostMix(&MuteHook, nullptr);
     Log::Info(std::string("audio device open (") + SDL_GetCurrentAudioDriver() + ", " + std::to_string(kFrequency) + " Hz)");
     return true;
 }
@@ -214,6 +223,7 @@ void AudioSystem::Close() {
     auto& m = M();
     if (!m.open) return;
     Mix_HookMusic(nullptr, nullptr);
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     for (auto& [id, cc] : m.chunks)
@@ -234,6 +244,10 @@ void AudioSystem::Close() {
 }
 
 bool AudioSystem::silent() { return !M().open; }
+void AudioSystem::SetMuted(bool muted) {
+    if (g_muted.exchange(muted) != muted) Log::Info(muted ? "audio muted" : "audio unmuted");
+}
+bool AudioSystem::muted() { return g_muted.load(); }
 int AudioSystem::deviceFrequency() { return kFrequency; }
 int AudioSystem::deviceChannels() { return kChannels; }
 int AudioSystem::mixerChannels() { return M().mixChannels; }

@@ -18,6 +18,9 @@ public:
     static bool Open(bool silent);
     static void Close();
     static bool silent();
+    // Silences the output without touching any volume (a minimised window).
+    static void SetMuted(bool muted);
+    static bool muted();
     // Output format of the open device (signed 16-bit, interleaved).
     static int deviceFrequency();
     static int deviceChannels();

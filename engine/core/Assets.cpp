@@ -32,9 +32,21 @@ void Assets::Init(const std::string& executablePath) {
     if (const char* env = std::getenv("NABBER_ASSETS")) AddIfDir(env);
     std::error_code ec;
     fs::path exe = fs::weakly_canonical(fs::path(executablePath), ec);
+    // Started through PATH (a desktop entry's "Exec=nabber"), argv[0] has no
+    // folder: the kernel knows where the executable really is.
+    if (!executablePath.empty() && executablePath.find('/') == std::string::npos) {
+        fs::path self = fs::read_symlink("/proc/self/exe", ec);
+        if (!ec) exe = self;
+    }
     if (!executablePath.empty()) {
         fs::path dir = exe.parent_path();
-        AddIfDir(dir / "../share/nabber/assets");
+        // An installed game reads only its installed data, never a build or
+        // source tree that happens to exist on the machine it was built on.
+        fs::path installed = dir / NABBER_INSTALLED_ASSETS;
+        if (fs::is_directory(installed, ec)) {
+            AddIfDir(installed);
+            return;
+        }
         AddIfDir(dir / "../assets");  // generated assets in the build tree
         AddIfDir(dir / "assets");
     }

@@ -5,8 +5,9 @@
 
 namespace engine {
 
-// Where the game's data lives. Searched in order: $NABBER_ASSETS, the folders
-// beside the executable (installed or build tree), the source tree.
+// Where the game's data lives. Searched in order: $NABBER_ASSETS, then the
+// installed data (share/nabber-ned beside the executable's bin/) alone, or
+// else the folders beside the executable, the build tree and the source tree.
 class Assets {
 public:
     // Called once at start with argv[0]; safe to skip (tests).

@@ -345,6 +345,13 @@ bool Input::IsHeld(GamepadButton b) { return HeldNow(b); }
 bool Input::WasPressed(GamepadButton b) { return ValidButton(b) && HeldNow(b) && !S().heldAtStart[Index(b)]; }
 bool Input::WasReleased(GamepadButton b) { return ValidButton(b) && !HeldNow(b) && S().heldAtStart[Index(b)]; }
 int Input::controllerCount() { return static_cast<int>(S().controllers.size()); }
+int Input::controllerType() {
+    auto& c = S().controllers;
+    // Instance ids grow with every plug-in: the last one is the newest pad.
+    return c.empty() ? SDL_CONTROLLER_TYPE_UNKNOWN : SDL_GameControllerGetType(c.rbegin()->second.handle);
+}
+bool Input::focused() { return S().focused; }
+bool Input::minimized() { return S().minimized; }
 
 int Input::AddTouchZone(GamepadButton b, ZoneTest contains) {
     State& s = S();
@@ -365,6 +372,35 @@ const char* GamepadButtonName(GamepadButton b) {
     static const char* names[] = {"A", "B", "X", "Y", "Back", "Guide", "Start", "LeftStick", "RightStick", "LeftShoulder",
                                   "RightShoulder", "DpadUp", "DpadDown", "DpadLeft", "DpadRight"};
     return ValidButton(b) ? names[Index(b)] : "None";
+}
+
+const char* GamepadButtonLabel(GamepadButton b, int controllerType) {
+    if (!ValidButton(b)) return "None";
+    enum Family { Xbox360, XboxOne, PS3, PS4, PS5, Nintendo, kFamilies };
+    // In button order: A B X Y Back Guide Start LeftStick RightStick
+    // LeftShoulder RightShoulder DpadUp DpadDown DpadLeft DpadRight. SDL
+    // reports a Nintendo pad's face buttons by their labels, so A is "A" there.
+    static const char* labels[kFamilies][kButtons] = {
+        {"A", "B", "X", "Y", "Back", "Guide", "Start", "Left stick", "Right stick", "LB", "RB", "D-pad up", "D-pad down", "D-pad left", "D-pad right"},
+        {"A", "B", "X", "Y", "View", "Xbox", "Menu", "Left stick", "Right stick", "LB", "RB", "D-pad up", "D-pad down", "D-pad left", "D-pad right"},
+        {"Cross", "Circle", "Square", "Triangle", "Select", "PS", "Start", "L3", "R3", "L1", "R1", "Up", "Down", "Left", "Right"},
+        {"Cross", "Circle", "Square", "Triangle", "Share", "PS", "Options", "L3", "R3", "L1", "R1", "Up", "Down", "Left", "Right"},
+        {"Cross", "Circle", "Square", "Triangle", "Create", "PS", "Options", "L3", "R3", "L1", "R1", "Up", "Down", "Left", "Right"},
+        {"A", "B", "X", "Y", "-", "Home", "+", "Left stick", "Right stick", "L", "R", "Up", "Down", "Left", "Right"},
+    };
+    Family f = Xbox360;
+    switch (controllerType) {
+        case SDL_CONTROLLER_TYPE_XBOXONE: f = XboxOne; break;
+        case SDL_CONTROLLER_TYPE_PS3: f = PS3; break;
+        case SDL_CONTROLLER_TYPE_PS4: f = PS4; break;
+        case SDL_CONTROLLER_TYPE_PS5: f = PS5; break;
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR: f = Nintendo; break;
+        default: break;
+    }
+    return labels[f][Index(b)];
 }
 
 }  // namespace engine

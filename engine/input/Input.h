@@ -88,6 +88,13 @@ public:
     static bool WasReleased(GamepadButton b);  // held at the frame's start, not now
     // Opened SDL game controllers (hot-plugged through the controller events).
     static int controllerCount();
+    // The type of the controller that joined last (its button labels), or
+    // SDL_CONTROLLER_TYPE_UNKNOWN without one.
+    static int controllerType();
+
+    // ---- the window, as its events left it ----
+    static bool focused();
+    static bool minimized();
 
     // On-screen controls: a zone holds its button while any pointer that is
     // down lies inside it. The test runs on every query, so a zone follows
@@ -100,5 +107,9 @@ public:
 };
 
 const char* GamepadButtonName(GamepadButton b);
+// What is printed on that button of a pad of this SDL_GameControllerType,
+// for help texts: "A" or "Cross", "RB", "R1" or "R", "Start", "Options",
+// "Menu" or "+". Unknown pads get the Xbox names most pads copy.
+const char* GamepadButtonLabel(GamepadButton b, int controllerType);
 
 }  // namespace engine

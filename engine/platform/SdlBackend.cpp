@@ -5,13 +5,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/platform/UserFolders.h"
+#include "engine/platform/WindowState.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SdlRenderDevice.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/render/WorldRenderer.h"
 
 namespace engine {
@@ -21,6 +27,44 @@ namespace {
 const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
 double SecondsSinceProcessStart() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - kProcessStart).count();
+}
+
+constexpr unsigned kNoticeMilliseconds = 3000;
+
+// The game's icon (assets/art/icon.art) on the window, four times its pixels.
+void SetWindowIcon(SDL_Window* window) {
+    SpritePtr icon = SpriteLibrary::Get("icon/small");
+    const TextureStore::Image* img = icon ? TextureStore::Get(icon->texture) : nullptr;
+    if (!img || img->w <= 0 || img->h <= 0) return;
+    constexpr int k = 4;
+    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, img->w * k, img->h * k, 32, SDL_PIXELFORMAT_RGBA8888);
+    if (!pic) return;
+    for (int y = 0; y < pic->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pic->pixels) + y * pic->pitch);
+        for (int x = 0; x < pic->w; ++x) row[x] = img->rgba[static_cast<size_t>((y / k) * img->w + x / k)];
+    }
+    SDL_SetWindowIcon(window, pic);
+    SDL_FreeSurface(pic);
+}
+
+// Whether a window at x, y keeps its title bar on some display (one may have
+// been unplugged since the last run).
+bool OnSomeDisplay(int x, int y, int w) {
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_Rect b;
+        if (SDL_GetDisplayUsableBounds(d, &b) != 0 && SDL_GetDisplayBounds(d, &b) != 0) continue;
+        SDL_Rect bar{x, y, w, 32}, hit;
+        if (SDL_IntersectRect(&bar, &b, &hit) && hit.w >= 64 && hit.h >= 16) return true;
+    }
+    return false;
+}
+
+// Shown on screen: the home folder as "~".
+std::string ShortPath(const std::string& path) {
+    const char* home = std::getenv("HOME");
+    std::string h = home ? home : "";
+    if (!h.empty() && path.rfind(h + "/", 0) == 0) return "~" + path.substr(h.size());
+    return path;
 }
 }  // namespace
 
@@ -43,12 +87,18 @@ SdlBackend::SdlBackend(Mode mode, int width, int height) : mode_(mode) {
             error_ = std::string("cannot open a window: ") + SDL_GetError();
             return;
         }
+        SetWindowIcon(window_);
+        RememberWindowedPlace();
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {
             error_ = std::string("cannot make a renderer: ") + SDL_GetError();
             return;
         }
+        // Making the renderer hides and shows the window again (SDL recreates
+        // it): that is no minimise and restore for the game to pause on.
+        SDL_PumpEvents();
+        SDL_FlushEvent(SDL_WINDOWEVENT);
     } else {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!surface_) {
@@ -67,6 +117,7 @@ SdlBackend::SdlBackend(Mode mode, int width, int height) : mode_(mode) {
 }
 
 SdlBackend::~SdlBackend() {
+    SaveWindowState();
     if (Time::realClock == &SecondsSinceProcessStart) Time::realClock = nullptr;
     device_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -98,15 +149,21 @@ bool SdlBackend::PumpEvents() {
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
                 if (e.key.keysym.sym == SDLK_F3) PhysicsDebug::enabled = !PhysicsDebug::enabled;
+                if (e.key.keysym.scancode == SDL_SCANCODE_F12) screenshotWanted_ = true;  // of the frame about to be drawn
                 break;
             case SDL_WINDOWEVENT:
                 // Focus, minimising and restoring reach the components through
-                // Input, which keeps the window's state; only closing is ours.
+                // Input, which keeps the window's state; closing is ours, and
+                // where the window stands, for the next run.
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    RememberWindowedPlace();
                 break;
             default: break;
         }
     }
+    // Minimised, the game keeps running but is not heard.
+    if (window_) AudioSystem::SetMuted(Input::minimized());
     if (device_) {
         device_->BeginFrame();
         Screen::SetSize(device_->width(), device_->height());
@@ -126,7 +183,77 @@ float SdlBackend::FrameSeconds() {
 void SdlBackend::Render() {
     if (!device_) return;
     WorldRenderer::RenderFrame(*device_);
+    if (screenshotWanted_) {
+        screenshotWanted_ = false;
+        SaveUserScreenshot();  // before the notice is drawn over the frame
+    }
+    DrawNotice();
     if (window_) SDL_RenderPresent(renderer_);
+}
+
+std::string SdlBackend::SaveUserScreenshot() {
+    std::string why;
+    std::string folder = UserFolders::Pictures(&why);
+    std::string path = folder.empty() ? "" : UserFolders::NewScreenshotPath(folder);
+    if (path.empty() || !SaveScreenshot(path)) {
+        if (!folder.empty()) why = "cannot write " + path;
+        Log::Error("screenshot not saved: " + why);
+        notice_ = "Screenshot not saved: " + why;
+        path.clear();
+    } else {
+        notice_ = "Screenshot saved to " + ShortPath(path);
+    }
+    noticeUntil_ = SDL_GetTicks() + kNoticeMilliseconds;
+    return path;
+}
+
+std::string SdlBackend::notice() const {
+    return notice_.empty() || SDL_TICKS_PASSED(SDL_GetTicks(), noticeUntil_) ? std::string() : notice_;
+}
+
+void SdlBackend::DrawNotice() {
+    std::string text = notice();
+    if (text.empty() || !device_) return;
+    const float h = std::max(24.0f, device_->height() * 0.05f);
+    const int px = static_cast<int>(h * 0.55f);
+    Vec2 size = device_->MeasureText(text, px);
+    const float w = std::min(static_cast<float>(device_->width()), size.x + h);
+    Rect box{(device_->width() - w) / 2, device_->height() - h * 1.5f, w, h};
+    device_->FillRect(box, Color(0, 0, 0, 0.85f));
+    device_->DrawText(text, px, Color::White(), box, TextAlign::MiddleCenter);
+}
+
+void SdlBackend::RememberWindowedPlace() {
+    if (!window_) return;
+    Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+}
+
+void SdlBackend::KeepWindowState(const std::string& path) {
+    if (!window_) return;
+    windowStatePath_ = path;
+    auto st = WindowState::Load(path);
+    if (!st) return;
+    SDL_SetWindowSize(window_, st->width, st->height);
+    if (OnSomeDisplay(st->x, st->y, st->width)) SDL_SetWindowPosition(window_, st->x, st->y);
+    else SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    RememberWindowedPlace();
+    if (st->fullscreen && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) ToggleFullscreen();
+    if (device_) Screen::SetSize(device_->width(), device_->height());
+}
+
+void SdlBackend::SaveWindowState() {
+    if (!window_ || windowStatePath_.empty()) return;
+    RememberWindowedPlace();
+    WindowState st;
+    st.x = windowedX_;
+    st.y = windowedY_;
+    st.width = windowedW_;
+    st.height = windowedH_;
+    st.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    st.Save(windowStatePath_);
 }
 
 bool SdlBackend::SaveScreenshot(const std::string& path) {

@@ -13,7 +13,8 @@ namespace engine {
 class SdlRenderDevice;
 
 // The SDL2 platform: a resizable, high-DPI aware window with vsync (F11
-// toggles fullscreen, F3 collider outlines), or an off-screen software
+// toggles fullscreen, F3 collider outlines, F12 saves a screenshot into the
+// pictures folder; minimised it is muted), or an off-screen software
 // surface for headless runs that still draw (screenshots, tests). Both draw
 // through the same renderer path.
 class SdlBackend : public Backend {
@@ -34,6 +35,15 @@ public:
 
     SdlRenderDevice* device() const { return device_.get(); }
     void ToggleFullscreen();
+    // Puts the window where window-state file `path` says (when it still fits
+    // on a display) and writes its place there when the backend closes.
+    void KeepWindowState(const std::string& path);
+    // Saves this frame into the user's pictures folder (F12 asks for it at
+    // the next Render) and says where in the log and on screen. The path, or
+    // empty when it failed.
+    std::string SaveUserScreenshot();
+    // The on-screen notice of the last F12, empty once it has faded.
+    std::string notice() const;
 
 private:
     Mode mode_;
@@ -42,7 +52,15 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     std::unique_ptr<SdlRenderDevice> device_;
+    void RememberWindowedPlace();
+    void SaveWindowState();
+    void DrawNotice();
     bool quit_ = false;
+    bool screenshotWanted_ = false;
+    std::string notice_;
+    unsigned noticeUntil_ = 0;  // SDL ticks
+    std::string windowStatePath_;
+    int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
     unsigned long long lastCounter_ = 0;
     bool sdlInitialised_ = false;
 };

@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "support/EngineFixture.h"
 #include "support/SdlEvents.h"
+#include "support/VirtualPad.h"
 
 using namespace engine;
 using namespace testsupport;
@@ -159,29 +160,6 @@ TEST_F(InputTest, LosingFocusReleasesEverythingAndReachesComponents) {
 }
 
 namespace {
-// A virtual game controller SDL treats like a real one.
-class VirtualPad {
-public:
-    VirtualPad() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = 6;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Test pad";
-        deviceIndex = SDL_JoystickAttachVirtualEx(&desc);
-    }
-    ~VirtualPad() {
-        if (deviceIndex >= 0) SDL_JoystickDetachVirtual(deviceIndex);
-    }
-    void Set(SDL_GameControllerButton b, bool down) {
-        SDL_Joystick* j = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(deviceIndex));
-        ASSERT_NE(j, nullptr);
-        SDL_JoystickSetVirtualButton(j, b, down ? 1 : 0);
-    }
-    int deviceIndex = -1;
-};
-
 // The backend's part: SDL's queued events go to the input.
 void PumpIntoInput() {
     SDL_PumpEvents();
@@ -193,7 +171,7 @@ void PumpIntoInput() {
 TEST_F(InputTest, AHotPluggedControllerFeedsTheVirtualGamepad) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS), 0) << SDL_GetError();
     {
-        VirtualPad pad;
+        testsupport::VirtualPad pad;
         ASSERT_GE(pad.deviceIndex, 0) << SDL_GetError();
         Input::NewFrame();
         PumpIntoInput();

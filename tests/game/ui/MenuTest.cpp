@@ -152,6 +152,17 @@ TEST_F(MainMenuTest, TheQuitButtonEndsTheGame) {
     EXPECT_TRUE(engine::Runtime::Get().quitRequested());
 }
 
+// The help window names the gamepad's buttons as the pad prints them.
+TEST_F(MainMenuTest, TheHelpWindowNamesTheGamepadButtons) {
+    Boot();
+    Press("Canvas/Help");
+    UIWindow* help = WindowManager::FindWindow(-1, WindowType::HelpWindow);
+    ASSERT_NE(help, nullptr);
+    std::string all;
+    for (auto* t : help->gameObject()->GetComponentsInChildren<engine::Text>()) all += t->text + "\n";
+    EXPECT_NE(all.find("Gamepad: LB / RB run left / right, A jump, Start pause and resume."), std::string::npos) << all;
+}
+
 TEST_F(MainMenuTest, TheKeyboardOpensAndClosesTheHelpWindowAndSoDoesTheMouse) {
     Boot();
     auto focused = [] {
