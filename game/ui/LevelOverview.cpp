@@ -16,6 +16,8 @@ void LevelOverview::Awake() {
     menuNavigation = gameObject()->GetComponent<MenuNavigation>();
     GameData& gd = GameManager::EnsureGameData();
     SettingsInfo& s = *gd.settingsInfo;
+    // Opened by hand (--scene LevelOverviewScene): the current level rather than an empty building.
+    if (!gd.levelInfo->rnd) gd.levelInfo->PrepareNewLevel(gd.buildingNumber, gd.levelNumber);
     // Items an earlier level left unsettled (a killed game) go back first, and
     // nothing stays picked from an overview that was left without playing:
     // the slots here open unticked, so the stock they show is what goes along.

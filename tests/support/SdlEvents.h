@@ -2,6 +2,8 @@
 // Synthetic SDL events, as the platform backend would pass them to the input.
 #include <SDL.h>
 
+#include "engine/input/Input.h"
+
 namespace testsupport {
 
 inline SDL_Event KeyEvent(SDL_Scancode sc, bool down, bool repeat = false) {
@@ -48,6 +50,37 @@ inline SDL_Event WindowEvent(Uint8 what) {
     e.type = SDL_WINDOWEVENT;
     e.window.event = what;
     return e;
+}
+
+// A virtual game controller SDL treats like a real one.
+class VirtualPad {
+public:
+    VirtualPad() {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = 6;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Test pad";
+        deviceIndex = SDL_JoystickAttachVirtualEx(&desc);
+    }
+    ~VirtualPad() {
+        if (deviceIndex >= 0) SDL_JoystickDetachVirtual(deviceIndex);
+    }
+    void Set(SDL_GameControllerButton b, bool down) {
+        SDL_Joystick* j = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(deviceIndex));
+        if (!j) return;
+        SDL_JoystickSetVirtualButton(j, b, down ? 1 : 0);
+    }
+    int deviceIndex = -1;
+};
+
+
+// SDL's queued events, as the backend hands them to the input.
+inline void PumpIntoInput() {
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) engine::Input::HandleEvent(e);
 }
 
 }  // namespace testsupport

@@ -158,38 +158,6 @@ TEST_F(InputTest, LosingFocusReleasesEverythingAndReachesComponents) {
     EXPECT_EQ(probe->got, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
 }
 
-namespace {
-// A virtual game controller SDL treats like a real one.
-class VirtualPad {
-public:
-    VirtualPad() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = 6;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Test pad";
-        deviceIndex = SDL_JoystickAttachVirtualEx(&desc);
-    }
-    ~VirtualPad() {
-        if (deviceIndex >= 0) SDL_JoystickDetachVirtual(deviceIndex);
-    }
-    void Set(SDL_GameControllerButton b, bool down) {
-        SDL_Joystick* j = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(deviceIndex));
-        ASSERT_NE(j, nullptr);
-        SDL_JoystickSetVirtualButton(j, b, down ? 1 : 0);
-    }
-    int deviceIndex = -1;
-};
-
-// The backend's part: SDL's queued events go to the input.
-void PumpIntoInput() {
-    SDL_PumpEvents();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) Input::HandleEvent(e);
-}
-}  // namespace
-
 TEST_F(InputTest, AHotPluggedControllerFeedsTheVirtualGamepad) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS), 0) << SDL_GetError();
     {
