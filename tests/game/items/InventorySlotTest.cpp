@@ -180,3 +180,19 @@ TEST_F(InventorySlotTest, TheStockIsSettledWhenTheLevelSceneEnds) {
 }
 
 }  // namespace
+
+namespace {
+// The slots sit between the on-screen controls: a mouse click or a finger
+// reaches them without running or jumping the hero.
+TEST_F(InventorySlotTest, AClickOrATouchOnTheSlotUsesAnItem) {
+    StartLevel(CollectibleTypes::Clock, 4, 3);
+    Click({692, 658});  // the time machine, third of the four slots
+    EXPECT_EQ(Item(CollectibleTypes::Clock).activeCount, 2);
+    EXPECT_NE(Effects().FindEffect(EffectType::Clock), nullptr);
+    EXPECT_FALSE(engine::Input::IsHeld(engine::GamepadButton::A));
+    Frames(200);
+    Frame({testsupport::FingerEvent(SDL_FINGERDOWN, 7, 692.0f / 1280, 658.0f / 720)});
+    Frame({testsupport::FingerEvent(SDL_FINGERUP, 7, 692.0f / 1280, 658.0f / 720)});
+    EXPECT_EQ(Item(CollectibleTypes::Clock).activeCount, 1);
+}
+}  // namespace
