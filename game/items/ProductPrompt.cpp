@@ -36,6 +36,8 @@ void ProductPrompt::Start() {
         if (auto sprite = engine::SpriteLibrary::Get(KindPicture(p->itemType))) image->SetSprite(sprite);
 }
 
+void ProductPrompt::OnDestroy() { StoreManager::productIdInCart.reset(); }
+
 void ProductPrompt::Yes() { MsgBus::MessageBus::Instance().Publish(MSG_ItemPurchaseProceed()); }
 void ProductPrompt::No() { MsgBus::MessageBus::Instance().Publish(MSG_ItemPurchaseCancel()); }
 

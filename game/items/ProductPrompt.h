@@ -11,6 +11,8 @@ public:
     engine::Ref<engine::Text> description;
 
     void Start() override;
+    // Closed without an answer (Escape, a scene change): the purchase is off.
+    void OnDestroy() override;
     void Yes();
     void No();
 };

@@ -149,6 +149,19 @@ TEST_F(ShopTest, CancellingThePromptClearsTheCartWithTheUnpauseSound) {
     }
 }
 
+TEST_F(ShopTest, EscapeOnThePromptCallsThePurchaseOff) {
+    OpenStoreScene();
+    settings().coinBalance = 500;
+    Press(BuyButton("Adrenaline", 18));
+    Frame({});
+    ASSERT_EQ(LiveWindows(), std::vector<std::string>{"PurchaseItemWindow-1"});
+    Key(SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(LiveWindows().empty());
+    EXPECT_FALSE(StoreManager::productIdInCart.has_value());
+    EXPECT_EQ(settings().coinBalance, 500);
+    EXPECT_EQ(engine::Runtime::Get().activeSceneName(), "StoreScene") << "Escape closed the prompt, not the scene";
+}
+
 TEST_F(ShopTest, AnIdentifierOutsideTheCatalogueOpensNothing) {
     OpenStoreScene();
     settings().coinBalance = 500;
