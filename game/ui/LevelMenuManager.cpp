@@ -172,8 +172,7 @@ void LevelMenuManager::PlayLockSound() { Play(AudioType::LevelLock); }
 void LevelMenuManager::StartLevel(int32_t levelPosition) {
     GameData& gd = GameManager::EnsureGameData();
     gd.settingsInfo->showTutorial = false;
-    gd.levelNumber = GetLevelNumberByPosition(levelPosition);
-    gd.levelInfo->PrepareNewLevel(gd.buildingNumber, gd.levelNumber);
+    gd.levelInfo->PrepareNewLevel(gd.buildingNumber, GetLevelNumberByPosition(levelPosition));
     gd.settingsInfo->SetDifficultyLevel();
     engine::Runtime::Get().LoadScene("LevelOverviewScene");
 }
