@@ -18,6 +18,7 @@
 #include "foundation/GameManager.h"
 #include "foundation/MessageBus.h"
 #include "items/EffectManager.h"
+#include "items/UI_InventorySlot.h"
 #include "level/LevelGen.h"
 #include "level/LevelInfo.h"
 #include "level/LevelParameters.h"
@@ -132,6 +133,8 @@ void LevelManager::Update() {
         RestartLevel();
         return;
     }
+    // Items work while the hero is stunned too, but not while paused.
+    if (!PauseMenu::isGamePaused) UI_InventorySlot::PressHotKeys(inputManager->source());
     EffectManager* effects = effects_.get();
     if (PauseMenu::isGamePaused || (effects && effects->FindEffect(EffectType::Stunned)) ||
         info.movementSpeedMultiplier <= 0)

@@ -22,6 +22,10 @@ constexpr NameBit kNames[] = {
     {"press-up", PressBit(HeroKey::Up)},       {"press-down", PressBit(HeroKey::Down)},
     {"press-space", PressBit(HeroKey::Space)}, {"press-escape", PressBit(HeroKey::Escape)},
     {"press-r", PressBit(HeroKey::R)},
+    {"1", KeyBit(HeroKey::Slot1)},       {"2", KeyBit(HeroKey::Slot2)},
+    {"3", KeyBit(HeroKey::Slot3)},       {"4", KeyBit(HeroKey::Slot4)},
+    {"press-1", PressBit(HeroKey::Slot1)}, {"press-2", PressBit(HeroKey::Slot2)},
+    {"press-3", PressBit(HeroKey::Slot3)}, {"press-4", PressBit(HeroKey::Slot4)},
 };
 
 bool ParseFrame(std::string_view s, int& out) {
@@ -78,7 +82,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
                                    [&](const NameBit& n) { return lower == n.name; });
             if (it == std::end(kNames))
                 return fail("unknown input '" + word +
-                            "' (left, right, up, down, space, escape, r, lb, rb, a, press-left ... press-r)");
+                            "' (left, right, up, down, space, escape, r, 1-4, lb, rb, a, press-left ... press-r, press-1 ... press-4)");
             r.bits |= it->bit;
         }
         ranges_.push_back(r);
@@ -111,8 +115,8 @@ int InputScript::lastFrame() const {
 
 std::string InputScript::Write(const std::vector<InputBits>& frames) {
     std::string out =
-        "# Nabber Ned input script: FROM[-TO] inputs held (left right up down space escape r lb rb a)"
-        " or pressed within the frame (press-left ... press-r)\n";
+        "# Nabber Ned input script: FROM[-TO] inputs held (left right up down space escape r 1-4 lb rb a)"
+        " or pressed within the frame (press-left ... press-r, press-1 ... press-4)\n";
     size_t i = 0;
     while (i < frames.size()) {
         size_t j = i;

@@ -5,9 +5,10 @@
 #include <vector>
 
 // The physical inputs the hero's two readings look at: five keys and the
-// three buttons of player one's virtual gamepad; and the level's own two keys,
-// Escape (pause) and R (restart while paused), so scripts can pause too.
-enum class HeroKey : int { Left, Right, Up, Down, Space, Escape, R, Count };
+// three buttons of player one's virtual gamepad; and the level's own keys,
+// Escape (pause), R (restart while paused) and 1-4 (the item slots, also the
+// gamepad's d-pad), so scripts can pause and use items too.
+enum class HeroKey : int { Left, Right, Up, Down, Space, Escape, R, Slot1, Slot2, Slot3, Slot4, Count };
 enum class PadButton : int { LeftShoulder, RightShoulder, A, Count };
 
 class InputSource {
@@ -34,20 +35,23 @@ public:
     bool PadHeld(PadButton b) const override;
 };
 
-// One frame of physical inputs as bits: keys held 0-6, pad buttons 8-10, and
-// keys pressed 11-17 where holding alone does not tell (a tap within one
+// One frame of physical inputs as bits: keys held 0-10, pad buttons 11-13, and
+// keys pressed 14-24 where holding alone does not tell (a tap within one
 // frame, a release and press again within one).
 using InputBits = uint32_t;
+constexpr int kKeyCount = int(HeroKey::Count);
+constexpr int kPadCount = int(PadButton::Count);
+static_assert(2 * kKeyCount + kPadCount <= 32, "the input bits fit one word");
 constexpr InputBits KeyBit(HeroKey k) { return InputBits(1u << int(k)); }
-constexpr InputBits PadBit(PadButton b) { return InputBits(1u << (8 + int(b))); }
-constexpr InputBits PressBit(HeroKey k) { return InputBits(1u << (11 + int(k))); }
+constexpr InputBits PadBit(PadButton b) { return InputBits(1u << (kKeyCount + int(b))); }
+constexpr InputBits PressBit(HeroKey k) { return InputBits(1u << (kKeyCount + kPadCount + int(k))); }
 
 // A replayable input script. Text, one line per frame range:
 //
 //   # comment
 //   FROM[-TO] [every N] NAME...   frames counted from 0, the first frame the hero reads input
 //
-// NAME is left, right, up, down, space, escape, r (keyboard keys) or lb, rb, a
+// NAME is left, right, up, down, space, escape, r, 1-4 (keyboard keys) or lb, rb, a
 // (the gamepad's shoulders and A). A name is held over the whole range, both ends
 // included, or with "every N" only on FROM, FROM+N, ... up to TO; ranges may
 // overlap and add up. A key counts as pressed in a frame where it is held and

@@ -2,6 +2,9 @@
 // Synthetic SDL events, as the platform backend would pass them to the input.
 #include <SDL.h>
 
+#include "engine/input/Input.h"
+#include "support/VirtualPad.h"
+
 namespace testsupport {
 
 inline SDL_Event KeyEvent(SDL_Scancode sc, bool down, bool repeat = false) {
@@ -48,6 +51,13 @@ inline SDL_Event WindowEvent(Uint8 what) {
     e.type = SDL_WINDOWEVENT;
     e.window.event = what;
     return e;
+}
+
+// SDL's queued events, as the backend hands them to the input.
+inline void PumpIntoInput() {
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) engine::Input::HandleEvent(e);
 }
 
 }  // namespace testsupport

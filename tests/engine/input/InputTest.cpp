@@ -159,15 +159,6 @@ TEST_F(InputTest, LosingFocusReleasesEverythingAndReachesComponents) {
     EXPECT_EQ(probe->got, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
 }
 
-namespace {
-// The backend's part: SDL's queued events go to the input.
-void PumpIntoInput() {
-    SDL_PumpEvents();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) Input::HandleEvent(e);
-}
-}  // namespace
-
 TEST_F(InputTest, AHotPluggedControllerFeedsTheVirtualGamepad) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS), 0) << SDL_GetError();
     {

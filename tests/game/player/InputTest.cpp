@@ -9,6 +9,7 @@
 #include "foundation/Globals.h"
 #include "player/InputManager.h"
 #include "support/EngineFixture.h"
+#include "support/SdlEvents.h"
 
 namespace {
 
@@ -293,3 +294,60 @@ TEST_F(InputTest, EveryLevelRunRecordsItsOwnScript) {
 }
 
 }  // namespace
+
+// The item slots' inputs: keys 1-4 and the d-pad of a real gamepad, and the
+// script names that replay them.
+TEST(SlotInputTest, NumberKeysAndTheDpadPressTheFourSlots) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    engine::Input::Reset();
+    DeviceInputSource device;
+    struct Case {
+        HeroKey slot;
+        SDL_Scancode key;
+        SDL_GameControllerButton pad;
+    };
+    const Case cases[] = {{HeroKey::Slot1, SDL_SCANCODE_1, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+                          {HeroKey::Slot2, SDL_SCANCODE_2, SDL_CONTROLLER_BUTTON_DPAD_UP},
+                          {HeroKey::Slot3, SDL_SCANCODE_3, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+                          {HeroKey::Slot4, SDL_SCANCODE_4, SDL_CONTROLLER_BUTTON_DPAD_DOWN}};
+    {
+        testsupport::VirtualPad pad;
+        ASSERT_GE(pad.deviceIndex, 0) << SDL_GetError();
+        engine::Input::NewFrame();
+        testsupport::PumpIntoInput();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(static_cast<int>(c.slot));
+            engine::Input::NewFrame();
+            engine::Input::HandleEvent(testsupport::KeyEvent(c.key, true));
+            EXPECT_TRUE(device.KeyPressed(c.slot));
+            for (const Case& other : cases)
+                if (other.slot != c.slot) EXPECT_FALSE(device.KeyPressed(other.slot));
+            engine::Input::NewFrame();
+            engine::Input::HandleEvent(testsupport::KeyEvent(c.key, false));
+            EXPECT_FALSE(device.KeyPressed(c.slot));
+            pad.Set(c.pad, true);
+            engine::Input::NewFrame();
+            testsupport::PumpIntoInput();
+            EXPECT_TRUE(device.KeyPressed(c.slot));
+            EXPECT_TRUE(device.KeyHeld(c.slot));
+            pad.Set(c.pad, false);
+            engine::Input::NewFrame();
+            testsupport::PumpIntoInput();
+            EXPECT_TRUE(device.KeyReleased(c.slot));
+        }
+    }
+    engine::Input::NewFrame();
+    testsupport::PumpIntoInput();
+    engine::Input::Reset();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("0 1 press-4\n2 3\n", "slots.input", error)) << error;
+    EXPECT_EQ(script.At(0), KeyBit(HeroKey::Slot1) | PressBit(HeroKey::Slot4));
+    EXPECT_EQ(script.At(2), KeyBit(HeroKey::Slot3));
+    // A recording writes them back under the same names.
+    EXPECT_EQ(InputScript::Write({KeyBit(HeroKey::Slot2) | PadBit(PadButton::A)}).substr(
+                  InputScript::Write({}).size()),
+              "0 a 2\n");
+}

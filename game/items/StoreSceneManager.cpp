@@ -1,0 +1,5 @@
+#include "items/StoreSceneManager.h"
+
+#include "engine/core/Registry.h"
+
+NABBER_COMPONENT(StoreSceneManager, "StoreSceneManager") {}
