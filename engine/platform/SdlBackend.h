@@ -34,6 +34,7 @@ public:
 
     SdlRenderDevice* device() const { return device_.get(); }
     void ToggleFullscreen();
+    bool SetFullscreen(bool on);
 
 private:
     Mode mode_;

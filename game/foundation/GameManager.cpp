@@ -11,6 +11,8 @@
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Storage.h"
 #include "foundation/GameData.h"
+#include "player/KeyBindings.h"
+#include "progress/GamePreferences.h"
 #include "foundation/Globals.h"
 #include "progress/SettingsInfo.h"
 #include "services/GameServices.h"
@@ -73,6 +75,10 @@ void GameManager::Awake() {
     if (fresh->optedInGameServicesCloud() && GameServices::IsReachableAtStartUp()) ConnectToGameServices(true);
     // Loading may install another record; keep this one alive through the call.
     fresh->LoadSettings();
+    // This device's own choices: the player's keys and, when chosen, fullscreen
+    // (a window left windowed is not forced back, whatever restored it).
+    KeyBindings::ApplyToGamepad();
+    if (GamePreferences::fullscreen()) GamePreferences::ApplyFullscreen();
     engine::Runtime::Get().LoadScene("MainMenuScene");
 }
 

@@ -1,18 +1,10 @@
 #include "engine/input/Input.h"
 #include "player/InputSource.h"
+#include "player/KeyBindings.h"
 
 namespace {
-engine::Key ToKey(HeroKey k) {
-    switch (k) {
-        case HeroKey::Left: return engine::Key::Left;
-        case HeroKey::Right: return engine::Key::Right;
-        case HeroKey::Up: return engine::Key::Up;
-        case HeroKey::Down: return engine::Key::Down;
-        case HeroKey::Escape: return engine::Key::Escape;
-        case HeroKey::R: return engine::Key::R;
-        default: return engine::Key::Space;
-    }
-}
+// The player's chosen keys (the settings keep them in the preferences).
+int ToKey(HeroKey k) { return KeyBindings::Scancode(k); }
 engine::GamepadButton ToButton(PadButton b) {
     switch (b) {
         case PadButton::LeftShoulder: return engine::GamepadButton::LeftShoulder;
