@@ -7,6 +7,7 @@
 InputManager::InputManager() : source_(MakeDefaultInputSource()) { KeyBindings::ApplyToGamepad(); }
 InputManager::InputManager(std::shared_ptr<InputSource> source) : source_(std::move(source)) {
     if (!source_) source_ = std::make_shared<DeviceInputSource>();
+    KeyBindings::ApplyToGamepad();
 }
 
 void InputManager::BeginFrame() {

@@ -44,11 +44,13 @@ void TesterManager::Awake() {
     GameServices::DebugLogEnabled = Globals::DebugLogEnabled;
     GameServices::Initialize();
     std::weak_ptr<TesterManager*> weak = self_;
-    GameServices::Connect(false, [weak](bool success, const std::string& status) {
+    auto answered = std::make_shared<bool>(false);
+    GameServices::Connect(false, [weak, answered](bool success, const std::string& status) {
+        *answered = true;
         if (auto self = weak.lock()) (*self)->ShowStatus((success ? "SIGNED IN: " : "NOT SIGNED IN: ") + status);
     });
     // Already signed in: no completion follows.
-    if (GameServices::IsConnected) ShowStatus("SIGNED IN");
+    if (!*answered && GameServices::IsConnected) ShowStatus("SIGNED IN");
     Refresh();
 }
 
