@@ -79,7 +79,6 @@ void SettingsSceneManager::Awake() {
     // This device's choices are shown as they are; nothing needs applying.
     if (auto* t = reducedFlashingToggle.get()) t->SetIsOnWithoutNotify(GamePreferences::reducedFlashing());
     if (auto* t = fullscreenToggle.get()) t->SetIsOnWithoutNotify(GamePreferences::fullscreen());
-    if (auto* panel = keyCapturePanel.get()) panel->SetActive(false);
     ShowKeys();
 }
 
