@@ -1,5 +1,6 @@
 #include "services/TesterManager.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/core/Format.h"

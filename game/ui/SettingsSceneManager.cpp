@@ -2,6 +2,7 @@
 
 #include <SDL_scancode.h>
 
+#include <cctype>
 #include <exception>
 
 #include "audio/MusicManager.h"
