@@ -308,6 +308,13 @@ TEST_F(SettingsSceneTest, AKeyIsReboundByPressingItAndNeverServesTwoActions) {
     EXPECT_EQ(engine::Runtime::Get().activeSceneName(), "SettingsMenuScene");
     EXPECT_EQ(KeyBindings::Scancode(HeroKey::Escape), SDL_SCANCODE_ESCAPE);
 
+    // A click beside the question cancels it too (a player with the mouse only).
+    Press("Canvas/JumpKey");
+    Click({20, 20});
+    EXPECT_EQ(manager().capturing(), HeroKey::Count);
+    EXPECT_FALSE(Shown("KeyCapture"));
+    EXPECT_EQ(KeyBindings::Scancode(HeroKey::Space), SDL_SCANCODE_W);
+
     // Enter, which opens the question from the keyboard, is not taken as its answer.
     engine::UINavigation::SetFocus(&Control<engine::Button>("DownKey"));
     Key(SDL_SCANCODE_RETURN);
