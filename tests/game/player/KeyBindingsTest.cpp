@@ -63,6 +63,18 @@ TEST_F(KeyBindingsTest, AReboundKeyMovesTheHeroInBothReadingsAndTheOldOneNoLonge
     }
 }
 
+TEST_F(KeyBindingsTest, TheLevelsPauseKeyFollowsTheChoice) {
+    ASSERT_TRUE(KeyBindings::Bind(HeroKey::Escape, SDL_SCANCODE_P));
+    DeviceInputSource source;
+    Hold(SDL_SCANCODE_ESCAPE, true);
+    Hold(SDL_SCANCODE_ESCAPE, false);
+    EXPECT_FALSE(source.KeyReleased(HeroKey::Escape));
+    Hold(SDL_SCANCODE_P, true);
+    EXPECT_TRUE(source.KeyPressed(HeroKey::Escape));
+    Hold(SDL_SCANCODE_P, false);
+    EXPECT_TRUE(source.KeyReleased(HeroKey::Escape));
+}
+
 TEST_F(KeyBindingsTest, TheKeysSurviveARestartAndADamagedFileFallsBackToTheDefaults) {
     ASSERT_TRUE(KeyBindings::Bind(HeroKey::Space, SDL_SCANCODE_W));
     ASSERT_TRUE(KeyBindings::Bind(HeroKey::Escape, SDL_SCANCODE_P));
