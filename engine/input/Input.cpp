@@ -30,6 +30,7 @@ struct State {
     std::array<bool, SDL_NUM_SCANCODES> down{};
     std::array<bool, SDL_NUM_SCANCODES> up{};
     bool keyboardFeedsGamepad = true;
+    int leftKey = SDL_SCANCODE_LEFT, rightKey = SDL_SCANCODE_RIGHT, aKey = SDL_SCANCODE_SPACE;
     std::vector<Pointer> pointers;
     Vec2 mouse;
     Vec2 screen{0, 0};
@@ -55,10 +56,11 @@ bool ValidButton(GamepadButton b) { return Index(b) >= 0 && Index(b) < kButtons;
 bool KeyboardHolds(GamepadButton b) {
     State& s = S();
     if (!s.keyboardFeedsGamepad) return false;
+    auto held = [&](int key) { return key > SDL_SCANCODE_UNKNOWN && key < SDL_NUM_SCANCODES && s.held[key]; };
     switch (b) {
-        case GamepadButton::LeftShoulder: return s.held[SDL_SCANCODE_LEFT];
-        case GamepadButton::RightShoulder: return s.held[SDL_SCANCODE_RIGHT];
-        case GamepadButton::A: return s.held[SDL_SCANCODE_SPACE];
+        case GamepadButton::LeftShoulder: return held(s.leftKey);
+        case GamepadButton::RightShoulder: return held(s.rightKey);
+        case GamepadButton::A: return held(s.aKey);
         default: return false;
     }
 }
@@ -326,6 +328,27 @@ bool Input::GetKey(int sc) { return sc > 0 && sc < SDL_NUM_SCANCODES && S().held
 bool Input::GetKeyDown(int sc) { return sc > 0 && sc < SDL_NUM_SCANCODES && S().down[sc]; }
 bool Input::GetKeyUp(int sc) { return sc > 0 && sc < SDL_NUM_SCANCODES && S().up[sc]; }
 void Input::SetKeyboardFeedsGamepad(bool on) { S().keyboardFeedsGamepad = on; }
+
+namespace {
+int* GamepadKeySlot(GamepadButton b) {
+    switch (b) {
+        case GamepadButton::LeftShoulder: return &S().leftKey;
+        case GamepadButton::RightShoulder: return &S().rightKey;
+        case GamepadButton::A: return &S().aKey;
+        default: return nullptr;
+    }
+}
+}  // namespace
+
+void Input::SetGamepadKey(GamepadButton b, int scancode) {
+    if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES) scancode = SDL_SCANCODE_UNKNOWN;
+    if (int* slot = GamepadKeySlot(b)) *slot = scancode;
+}
+
+int Input::GamepadKey(GamepadButton b) {
+    int* slot = GamepadKeySlot(b);
+    return slot ? *slot : SDL_SCANCODE_UNKNOWN;
+}
 
 const std::vector<Pointer>& Input::Pointers() { return S().pointers; }
 

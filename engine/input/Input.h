@@ -68,6 +68,11 @@ public:
     static bool GetKeyUp(int scancode);    // went up this frame
     // Whether the keyboard feeds the virtual gamepad (arrows -> shoulders, space -> A).
     static void SetKeyboardFeedsGamepad(bool on);
+    // The key that feeds a button of the virtual gamepad (the player's own
+    // keys); SDL_SCANCODE_UNKNOWN feeds it from none. Reset() restores the
+    // arrows and space.
+    static void SetGamepadKey(GamepadButton b, int scancode);
+    static int GamepadKey(GamepadButton b);
 
     // ---- pointers ----
     // The mouse while its left button is held and every finger on the

@@ -114,10 +114,14 @@ SdlBackend::SdlBackend(Mode mode, int width, int height) : mode_(mode) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     device_ = std::make_unique<SdlRenderDevice>(renderer_);
     Screen::SetSize(device_->width(), device_->height());
+    if (window_)
+        Screen::InstallFullScreenSwitch([this](bool on) { return SetFullscreen(on); },
+                                        [this] { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; });
 }
 
 SdlBackend::~SdlBackend() {
     SaveWindowState();
+    if (window_) Screen::InstallFullScreenSwitch(nullptr, nullptr);
     if (Time::realClock == &SecondsSinceProcessStart) Time::realClock = nullptr;
     device_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -132,8 +136,16 @@ SdlBackend::~SdlBackend() {
 void SdlBackend::ToggleFullscreen() {
     if (!window_) return;
     bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    SetFullscreen(!full);
+}
+
+bool SdlBackend::SetFullscreen(bool on) {
+    if (!window_) return false;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Warning(std::string("fullscreen switch failed: ") + SDL_GetError());
+        return false;
+    }
+    return true;
 }
 
 bool SdlBackend::PumpEvents() {

@@ -44,6 +44,7 @@ public:
     std::string SaveUserScreenshot();
     // The on-screen notice of the last F12, empty once it has faded.
     std::string notice() const;
+    bool SetFullscreen(bool on);
 
 private:
     Mode mode_;

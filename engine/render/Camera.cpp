@@ -16,6 +16,19 @@ std::vector<Camera*>& Cameras() {
 int g_screenW = 1280, g_screenH = 720;
 }  // namespace
 
+namespace {
+std::function<bool(bool)> g_setFullScreen;
+std::function<bool()> g_isFullScreen;
+}  // namespace
+
+bool Screen::fullScreen() { return g_isFullScreen && g_isFullScreen(); }
+bool Screen::SetFullScreen(bool on) { return g_setFullScreen && g_setFullScreen(on); }
+bool Screen::hasFullScreenSwitch() { return static_cast<bool>(g_setFullScreen); }
+void Screen::InstallFullScreenSwitch(std::function<bool(bool)> set, std::function<bool()> query) {
+    g_setFullScreen = std::move(set);
+    g_isFullScreen = std::move(query);
+}
+
 int Screen::width() { return g_screenW; }
 int Screen::height() { return g_screenH; }
 void Screen::SetSize(int w, int h) {

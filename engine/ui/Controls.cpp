@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -89,6 +90,7 @@ void Toggle::SetIsOnWithoutNotify(bool on) {
 void Toggle::SetIsOn(bool on) {
     if (on == isOn) return;
     SetIsOnWithoutNotify(on);
+    UINavigation::Trace(on ? "on" : "off", this);
     auto bindings = onValueChanged;
     for (const ActionBinding& b : bindings) {
         if (b.arg.isNull()) b.Invoke(Data(on));
@@ -127,6 +129,7 @@ void Slider::SetValue(float v) {
     float nv = Clamp(v);
     if (nv == value) return;
     SetValueWithoutNotify(nv);
+    if (UINavigation::tracing()) UINavigation::Trace("value " + Format::Float(value), this);
     auto bindings = onValueChanged;
     for (const ActionBinding& b : bindings) {
         if (b.arg.isNull()) b.Invoke(Data(value));

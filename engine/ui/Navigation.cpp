@@ -132,7 +132,7 @@ void StepSlider(Slider& s, float sign) {
 }  // namespace
 
 NABBER_STARTUP {
-    CommandLine::AddOption({"--trace-ui", "", "log every click, focus move, cancel and window shown or hidden", nullptr});
+    CommandLine::AddOption({"--trace-ui", "", "log every click, switch, slider value, focus move, cancel and window shown or hidden", nullptr});
 }
 
 bool UINavigation::tracing() { return CommandLine::Has("--trace-ui"); }

@@ -11,6 +11,7 @@
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Storage.h"
 #include "foundation/GameData.h"
+#include "player/KeyBindings.h"
 #include "foundation/Globals.h"
 #include "progress/SettingsInfo.h"
 #include "services/GameServices.h"
@@ -73,6 +74,9 @@ void GameManager::Awake() {
     if (fresh->optedInGameServicesCloud() && GameServices::IsReachableAtStartUp()) ConnectToGameServices(true);
     // Loading may install another record; keep this one alive through the call.
     fresh->LoadSettings();
+    // This device's own keys. Fullscreen comes back with the window's own
+    // state file, which also remembers F11.
+    KeyBindings::ApplyToGamepad();
     engine::Runtime::Get().LoadScene("MainMenuScene");
 }
 

@@ -1,22 +1,10 @@
 #include "engine/input/Input.h"
 #include "player/InputSource.h"
+#include "player/KeyBindings.h"
 
 namespace {
-engine::Key ToKey(HeroKey k) {
-    switch (k) {
-        case HeroKey::Left: return engine::Key::Left;
-        case HeroKey::Right: return engine::Key::Right;
-        case HeroKey::Up: return engine::Key::Up;
-        case HeroKey::Down: return engine::Key::Down;
-        case HeroKey::Escape: return engine::Key::Escape;
-        case HeroKey::R: return engine::Key::R;
-        case HeroKey::Slot1: return engine::Key::Num1;
-        case HeroKey::Slot2: return engine::Key::Num2;
-        case HeroKey::Slot3: return engine::Key::Num3;
-        case HeroKey::Slot4: return engine::Key::Num4;
-        default: return engine::Key::Space;
-    }
-}
+// The player's chosen keys (the settings keep them in the preferences).
+int ToKey(HeroKey k) { return KeyBindings::Scancode(k); }
 // The item slots on a gamepad: the d-pad, free in play (left 1, up 2, right 3, down 4).
 bool SlotPad(HeroKey k, engine::GamepadButton& b) {
     switch (k) {

@@ -1,10 +1,13 @@
 #include "player/InputManager.h"
 
 #include "foundation/Globals.h"
+#include "player/KeyBindings.h"
 
-InputManager::InputManager() : source_(MakeDefaultInputSource()) {}
+// The virtual gamepad follows the player's keys from the level's first frame.
+InputManager::InputManager() : source_(MakeDefaultInputSource()) { KeyBindings::ApplyToGamepad(); }
 InputManager::InputManager(std::shared_ptr<InputSource> source) : source_(std::move(source)) {
     if (!source_) source_ = std::make_shared<DeviceInputSource>();
+    KeyBindings::ApplyToGamepad();
 }
 
 void InputManager::BeginFrame() {
