@@ -28,6 +28,7 @@ enum class Key : int {
     LeftShift = SDL_SCANCODE_LSHIFT,
     LeftCtrl = SDL_SCANCODE_LCTRL,
     A = SDL_SCANCODE_A, D = SDL_SCANCODE_D, P = SDL_SCANCODE_P, R = SDL_SCANCODE_R, S = SDL_SCANCODE_S, W = SDL_SCANCODE_W,
+    Delete = SDL_SCANCODE_DELETE,
     F1 = SDL_SCANCODE_F1, F2 = SDL_SCANCODE_F2, F3 = SDL_SCANCODE_F3, F11 = SDL_SCANCODE_F11, F12 = SDL_SCANCODE_F12,
 };
 
@@ -67,6 +68,10 @@ public:
     static bool GetKeyUp(int scancode);    // went up this frame
     // Whether the keyboard feeds the virtual gamepad (arrows -> shoulders, space -> A).
     static void SetKeyboardFeedsGamepad(bool on);
+    static bool keyboardFeedsGamepad();
+    // The text typed this frame (UTF-8, as the keyboard layout and input
+    // method make it), for text fields.
+    static const std::string& TextThisFrame();
 
     // ---- pointers ----
     // The mouse while its left button is held and every finger on the
