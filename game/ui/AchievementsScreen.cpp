@@ -22,7 +22,7 @@ engine::Image* ImageOf(engine::GameObject* row, const char* child) {
 }  // namespace
 
 std::string AchievementsScreen::ProgressText(const AchievementView& a) {
-    if (a.unlocked) return a.unlockedDate ? "UNLOCKED " + WindowRows::Date(*a.unlockedDate) : "UNLOCKED";
+    if (a.unlocked) return a.unlockedDate ? "UNLOCKED\n" + WindowRows::Date(*a.unlockedDate) : "UNLOCKED";
     if (a.incremental) return std::to_string(a.currentSteps) + " / " + std::to_string(a.totalSteps);
     return a.percent > 0 ? std::to_string(static_cast<int>(a.percent)) + "%" : "LOCKED";
 }

@@ -12,7 +12,7 @@
 // progress bar with the steps or the date it was unlocked.
 class AchievementsScreen : public engine::Component {
 public:
-    static constexpr float kRowSpacing = 58;
+    static constexpr float kRowSpacing = 56;
     engine::Ref<engine::UIRect> list;
     engine::Ref<engine::Text> summary;
     engine::Ref<engine::Text> emptyText;
