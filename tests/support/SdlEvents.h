@@ -50,4 +50,12 @@ inline SDL_Event WindowEvent(Uint8 what) {
     return e;
 }
 
+// Text typed at the keyboard (UTF-8, at most 31 bytes, as SDL delivers it).
+inline SDL_Event TextEvent(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    return e;
+}
+
 }  // namespace testsupport
