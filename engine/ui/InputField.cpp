@@ -13,6 +13,9 @@ namespace engine {
 
 namespace {
 bool ContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+// Fields shown now, and whether the keyboard fed the gamepad before the first.
+int holders = 0;
+bool fedBefore = true;
 }  // namespace
 
 void InputField::SetText(const std::string& t) {
@@ -31,8 +34,8 @@ bool InputField::isEditing() const {
 void InputField::OnEnable() {
     Selectable::OnEnable();
     if (!holdsKeyboard_) {
-        fedGamepad_ = Input::keyboardFeedsGamepad();
         holdsKeyboard_ = true;
+        if (holders++ == 0) fedBefore = Input::keyboardFeedsGamepad();
         Input::SetKeyboardFeedsGamepad(false);
     }
     Refresh();
@@ -40,22 +43,27 @@ void InputField::OnEnable() {
 
 void InputField::OnDisable() {
     if (holdsKeyboard_) {
-        Input::SetKeyboardFeedsGamepad(fedGamepad_);
         holdsKeyboard_ = false;
+        if (--holders == 0) Input::SetKeyboardFeedsGamepad(fedBefore);
     }
     Selectable::OnDisable();
 }
 
-// Control characters never enter; what passes the limit is dropped whole.
+// Control characters and broken UTF-8 never enter; what passes the limit is dropped whole.
 void InputField::Type(const std::string& typed) {
     size_t i = 0;
     while (i < typed.size()) {
         auto c = static_cast<unsigned char>(typed[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        bool whole = len > 0 && i + len <= typed.size();
+        for (size_t k = 1; whole && k < len; ++k) whole = ContinuationByte(static_cast<unsigned char>(typed[i + k]));
+        if (!whole) {
+            ++i;  // a stray or cut-off byte is not a character
+            continue;
+        }
         std::string ch = typed.substr(i, len);
         i += len;
         if (c < 0x20 || c == 0x7f) continue;
-        if (len == 1 && c >= 0x80) continue;  // a stray byte is not a character
         if (static_cast<int>(text_.size() + ch.size()) > characterLimit) break;
         text_ += ch;
     }

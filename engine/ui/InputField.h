@@ -35,7 +35,6 @@ private:
     void Backspace();
     void Refresh();
     std::string text_;
-    bool fedGamepad_ = false;
     bool holdsKeyboard_ = false;
     bool caretShown_ = false;
 };
