@@ -5,6 +5,7 @@
 
 #include "enemies/EnemyContact.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -44,6 +45,7 @@ void FlyingPlatform::SetSpotlights(bool on) {
 
 void FlyingPlatform::Start() {
     GameData& gd = GameManager::EnsureGameData();
+    heroCaught_ = false;
     const bool lit = gd.levelInfo->litLevel;
     // Which parts belong to this kind of level, the platform itself included;
     // the entities are gathered first, as switching changes what is on.
@@ -76,6 +78,9 @@ void FlyingPlatform::Update() {
 void FlyingPlatform::OnTriggerEnter2D(engine::Collider2D& other) {
     if (!enemies::IsHero(other)) return;
     descending = false;
+    if (heroCaught_) return;
+    heroCaught_ = true;
+    engine::Log::Info("the hero is caught by a flying platform");
     MsgBus::MessageBus::Instance().Publish(MSG_GameOver());
 }
 

@@ -33,4 +33,7 @@ public:
 private:
     void SetSpotlights(bool on);
     bool subscribed_ = false;
+    // Platforms stand side by side: the hero under a seam touches two, and
+    // the game ends once.
+    static inline bool heroCaught_ = false;
 };
