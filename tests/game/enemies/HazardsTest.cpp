@@ -340,4 +340,31 @@ TEST_F(HazardTest, GuardsAndPlatformsNeverMeetTheFloorTriggers) {
     EXPECT_EQ(root->layer(), engine::Layers::NameToLayer("MovingPlatform"));
 }
 
+TEST_F(HazardTest, FloorsBuildTheirHazardsFromTemplatesAndTheRoofHoldsThePlatforms) {
+    GameObject* floor = engine::Resources::Instantiate("Floors/FloorType-22");
+    ASSERT_TRUE(floor);
+    auto* laser = floor->GetComponentInChildren<Laser>();
+    auto* coil = floor->GetComponentInChildren<TeslaCoil>();
+    ASSERT_TRUE(laser && coil);
+    // The line's levels and kind; the coil's arc takes the same levels.
+    EXPECT_EQ(laser->minLevel, 20);
+    EXPECT_EQ(laser->gameEntity, GameEntities::Laser);
+    auto* arc = coil->gameObject()->GetComponentInChildren<StaticEnemy>();
+    ASSERT_TRUE(arc);
+    EXPECT_EQ(arc->minLevel, 20);
+    EXPECT_TRUE(HasAny(arc->baseAttributes, BaseAttributes::Attribute_DarkLevelEntity));
+    // Standing on the floor of their row: the map's column 6, the coil's
+    // bottom on the slab (row 3 stands on y 0).
+    EXPECT_FLOAT_EQ(laser->transform()->position().x, -9.5f + 6 + 0.45f);
+    EXPECT_FLOAT_EQ(coil->transform()->position().y, 1.0f);
+    GameObject* roof = engine::Resources::Instantiate("Floors/Ceiling");
+    ASSERT_TRUE(roof);
+    auto platforms = roof->GetComponentsInChildren<FlyingPlatform>();
+    ASSERT_EQ(platforms.size(), 5u);
+    EXPECT_FLOAT_EQ(platforms.front()->transform()->position().x, -8);
+    EXPECT_FLOAT_EQ(platforms.back()->transform()->position().x, 8);
+    EXPECT_FLOAT_EQ(platforms.front()->transform()->position().y, 5);  // the roof's own space
+    EXPECT_NE(platforms.front()->spotLight1.get(), platforms.back()->spotLight1.get());
+}
+
 }  // namespace
