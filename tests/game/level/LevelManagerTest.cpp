@@ -55,6 +55,7 @@ protected:
         Oxlumen::Networking::Connectivity::SetProbe(nullptr);
         engine::CommandLine::Clear();
         Globals::ForceKeyboardInput = false;
+        Globals::SlowDownFlyingPlatform = false;
         PauseMenu::isGamePaused = false;
         MsgBus::MessageBus::Instance().Clear();
         EngineTest::TearDown();
@@ -245,6 +246,7 @@ protected:
         EXPECT_TRUE(script.has_value());
         if (!script) return {};
         engine::CommandLine::Set("--level", "1");
+        engine::CommandLine::Set("--slow-platforms", "");
         engine::CommandLine::Set("--keyboard", "");
         engine::CommandLine::Set("--input", *script);
         engine::LogCapture log;
