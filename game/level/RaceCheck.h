@@ -34,8 +34,8 @@ public:
     // Levels winnable without items, which a design change must keep: as far
     // as the designs and the platforms' speeds carry now (the table shows
     // where items become necessary).
-    static constexpr int kEasyPromisedUpTo = 9;
-    static constexpr int kNormalPromisedUpTo = 6;
+    static constexpr int kEasyPromisedUpTo = 14;
+    static constexpr int kNormalPromisedUpTo = 7;
 
     float runSpeed = 10;
     float fallSeconds = 0;  // one floor (5 units) down

@@ -284,6 +284,7 @@ TEST_F(HazardTest, APlatformFrozenDuringItsDelayStartsLaterAndCatchesTheHero) {
     Frames(1);  // first frame: the level's speed (level 25, Normal: 2 + 2 + 1.2)
     EXPECT_NEAR(p->descendSpeed, 5.2f, 1e-4);
     EXPECT_FALSE(p->spotLight1->activeSelf());
+    p->startDelay = 3;  // the component's own default (the template gives the player longer)
     const float y0 = root->transform()->position().y;
     auto& bus = MsgBus::MessageBus::Instance();
     bus.Publish(MSG_TimerState(true));
