@@ -6,6 +6,7 @@
 #include "foundation/GameManager.h"
 #include "foundation/MessageBus.h"
 #include "progress/SettingsInfo.h"
+#include "ui/UIWindow.h"
 #include "ui/WindowManager.h"
 
 namespace {
@@ -51,7 +52,20 @@ void TutorialManager::OnDestroy() {
 // Freezes the world (not the pause: the pause panel stays hidden); the
 // window's close button lets it run again.
 void TutorialManager::DisplayTutorialWindow(WindowType windowType, int WindowID, const std::string& windowTitle) {
-    if (WindowManager::OpenWindow(windowType, WindowID, windowTitle)) engine::Time::timeScale = 0;
+    if (UIWindow* window = WindowManager::OpenWindow(windowType, WindowID, windowTitle)) {
+        engine::Time::timeScale = 0;
+        freezing_.emplace_back(window);
+    }
+}
+
+// The time machine taken with its hint would slow the world to a quarter
+// behind the open window; the game stays frozen until the window is closed.
+void TutorialManager::LateUpdate() {
+    std::erase_if(freezing_, [](const engine::Ref<UIWindow>& w) {
+        UIWindow* window = w.get();
+        return !window || WindowManager::FindWindow(window->windowName) != window;
+    });
+    if (!freezing_.empty()) engine::Time::timeScale = 0;
 }
 
 void TutorialManager::Hint(bool& flag, WindowType windowType, const char* title) {

@@ -2,7 +2,10 @@
 #include <cstdint>
 #include <string>
 
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "ui/WindowType.h"
 
 struct MSG_Stunned;
@@ -18,6 +21,8 @@ struct MSG_GameOver;
 // first time the thief meets each kind of hazard or pick-up in this level, and
 // one at every game over; each hint freezes the game until its window is
 // closed. Outside the tutorial: the help window once at the start of level 1.
+class UIWindow;
+
 class TutorialManager : public engine::Component {
 public:
     bool showTutorialStun = true;
@@ -30,6 +35,7 @@ public:
     bool showHelp = true;
 
     void Awake() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
     void DisplayTutorialWindow(WindowType windowType, int WindowID, const std::string& windowTitle);
@@ -46,4 +52,6 @@ public:
 private:
     // The hint of a kind, once per level, only in the tutorial.
     void Hint(bool& flag, WindowType windowType, const char* title);
+    // The windows that froze the game and are not closed yet.
+    std::vector<engine::Ref<UIWindow>> freezing_;
 };
