@@ -33,8 +33,6 @@ void FailSceneHandler::Start() {
                                                 {std::to_string(info.floorCountIndex), std::to_string(info.totalFloors())}));
     const bool tutorial = settings.showTutorial;
     LevelResults::ShowLoot(lootImage.get(), lootNameText.get(), tutorial ? 0 : gd.levelNumber);
-    LevelResults::Write(levelTitleText.get(),
-                        tutorial ? std::string("TUTORIAL") : "LEVEL " + std::to_string(gd.levelNumber));
     settings.IncrementLevelsFailed();
     settings.SaveSettings();
     Oxlumen::NabberNed::Analytics::AnalyticsManager::SendLevelFailedData();
@@ -88,7 +86,6 @@ NABBER_COMPONENT(FailSceneHandler, "FailSceneHandler") {
         .Field("floorPassedText", &FailSceneHandler::floorPassedText)
         .Field("lootImage", &FailSceneHandler::lootImage)
         .Field("lootNameText", &FailSceneHandler::lootNameText)
-        .Field("levelTitleText", &FailSceneHandler::levelTitleText)
         .Action("RestartLevel", &FailSceneHandler::RestartLevel)
         .Action("PrepareAndRestartLevel", &FailSceneHandler::PrepareAndRestartLevel)
         .Action("PlayAd", &FailSceneHandler::PlayAd);

@@ -17,7 +17,7 @@ public:
     engine::Ref<engine::Text> coinScoreText, starScoreText, gemScoreText, boosterScoreText, levelScoreText,
         floorPassedText;
     engine::Ref<engine::Image> lootImage;
-    engine::Ref<engine::Text> lootNameText, levelTitleText;
+    engine::Ref<engine::Text> lootNameText;
 
     void Start() override;
 
