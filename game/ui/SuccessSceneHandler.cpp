@@ -47,7 +47,10 @@ void SuccessSceneHandler::Start() {
     LevelResults::Write(totalScoreText.get(), settings.GetTotalScore());
     LevelResults::Write(levelTitleText.get(), tutorial ? std::string("TUTORIAL PASSED")
                                                        : "LEVEL " + std::to_string(gd.levelNumber) + " PASSED");
-    LevelResults::Write(levelTimeText.get(), info.levelTime());
+    // On screen with two-digit seconds ("2:05"); the log keeps the plain form.
+    const int seconds = static_cast<int>(std::max(0.0f, info.levelTimeRaw));
+    const std::string ss = std::to_string(seconds % 60);
+    LevelResults::Write(levelTimeText.get(), std::to_string(seconds / 60) + ":" + (ss.size() < 2 ? "0" : "") + ss);
     engine::Log::Info("OXLUMEN-LOG - Level Time (mm/ss): " + info.levelTime());
 }
 

@@ -129,7 +129,7 @@ TEST_F(ResultSceneTest, AFirstPassIsRecordedSavedAndShownWithTheStarsFillingOneB
     EXPECT_EQ(Text("Canvas/Results/Boosters"), "25");
     EXPECT_EQ(Text("Canvas/Results/LevelScore"), "495");
     EXPECT_EQ(Text("Canvas/Results/TotalScore"), "495");
-    EXPECT_EQ(Text("Canvas/Results/Time"), "2:5");
+    EXPECT_EQ(Text("Canvas/Results/Time"), "2:05");
     EXPECT_NE(Text("Canvas/LootName"), "");
     EXPECT_NE(GameLines().end(), std::find(GameLines().begin(), GameLines().end(), "OXLUMEN-LOG - Level Time (mm/ss): 2:5"));
 
