@@ -37,6 +37,7 @@
 #include "services/Connectivity.h"
 #include "support/EngineFixture.h"
 #include "ui/PauseMenu.h"
+#include "support/LevelStart.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ protected:
         gd.settingsInfo->showTutorial = false;
         gd.levelInfo->PrepareNewLevel(gd.buildingNumber, level);
         ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("LevelScene"));
+        testsupport::CloseHelpWindow();
     }
     static LevelInfo& level() { return *GameManager::EnsureGameData().levelInfo; }
     static PlayerController& hero() { return *engine::GameObject::FindWithTag("Player")->GetComponent<PlayerController>(); }
