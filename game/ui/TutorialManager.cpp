@@ -1,5 +1,6 @@
 #include "ui/TutorialManager.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "foundation/GameData.h"
@@ -70,6 +71,8 @@ void TutorialManager::LateUpdate() {
 
 void TutorialManager::Hint(bool& flag, WindowType windowType, const char* title) {
     if (!InTutorial() || !flag) return;
+    // The frame helps whoever records a script that closes the hints.
+    engine::Log::Info(std::string("tutorial hint ") + title + " at frame " + std::to_string(engine::Time::frameCount));
     DisplayTutorialWindow(windowType, -1, title);
     flag = false;
 }

@@ -288,7 +288,7 @@ TEST_F(PlanFixture, ChecksNameTheDesignAndTheRule) {
         // A hole under the top floor's way down.
         {5, "|==================  |", "|=  ===============  |", "deadly-fall"},
         {3, "floorID: Floor_3", "floorID: Floor_4", "well-formed"},
-        {3, "  |    $ c   c  G   *  |", "  |    $ c   c  G      |", "well-formed"},
+        {3, "  |    $ c   cX G   *  |", "  |    $ c   cX G      |", "well-formed"},
         // The hole walled in to the ceiling.
         {5,
          "  |                    |\n  |   *      c c c     |\n  |  ---  E  -----     |\n  | $  c  #  G     g   |",
