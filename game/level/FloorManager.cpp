@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "enemies/Laser.h"
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
 #include "foundation/MessageBus.h"
@@ -34,6 +35,14 @@ void FloorManager::SetupEnemies() {
     LevelInfo* info = GameManager::EnsureGameData().levelInfo.get();
     for (abaseEntity* e : entities) {
         if (dynamic_cast<aEnemy*>(e)) e->gameObject()->SetActive(ShouldItBeActive(*e));
+        // A laser is an item, but one placed for other levels (the tutorial's)
+        // goes with its emitter, the beam's parent.
+        if (dynamic_cast<Laser*>(e) && !ShouldItBeActive(*e)) {
+            engine::Transform* parent = e->transform()->parent();
+            engine::GameObject* hazard = parent && parent != transform() ? parent->gameObject() : e->gameObject();
+            hazard->SetActive(false);
+            continue;
+        }
         auto kind = static_cast<size_t>(e->gameEntity);
         if (e->gameObject()->activeSelf() && info && kind < info->gameEntities.size()) info->gameEntities[kind] += 1;
     }

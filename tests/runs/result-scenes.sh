@@ -31,10 +31,10 @@ field() { grep -c "\"$1\": $2" "$data/record.json" || true; }
 play 0 finish-tutorial.input SuccessScene
 [ "$(field normalScores '\[\]')" -eq 1 ] || fail "the tutorial recorded a score"
 [ "$(field lastLevelPassed 0)" -eq 1 ] || fail "the tutorial counted as a passed level"
-for hint in TutorialTimeMachine TutorialSlow TutorialGameOver; do
+for hint in TutorialSlow TutorialTimeMachine TutorialInvisibilityPotion TutorialStun TutorialGameOver; do
   grep -q "tutorial hint $hint at frame" "$data/run.log" || fail "the tutorial never showed the $hint hint"
 done
-echo "tutorial: through its windows (the time machine, a slowing cop, a scorpion's poison) to SuccessScene, nothing recorded"
+echo "tutorial: through its windows (a slowing cop, the pick-ups, a laser, a scorpion's poison) to SuccessScene, nothing recorded"
 
 play 1 finish-level-1.input SuccessScene --slow-platforms
 [ "$(field lastLevelPassed 1)" -eq 1 ] || fail "level 1 is not the last passed"

@@ -291,8 +291,8 @@ TEST_F(PlanFixture, ChecksNameTheDesignAndTheRule) {
         {3, "  |    $ c   cX G   *  |", "  |    $ c   cX G      |", "well-formed"},
         // The hole walled in to the ceiling.
         {5,
-         "  |                    |\n  |   *      c c c     |\n  |  ---  E  -----     |\n  | $  c  #  G     g   |",
-         "  |                 #  |\n  |   *      c c c  #  |\n  |  ---  E  -----  #  |\n  | $  c  #  G     g#  |",
+         "  |                    |\n  |   *      c c c     |\n  |  ---  E  -----     |\n  | $  c  #  G   X g   |",
+         "  |                 #  |\n  |   *      c c c  #  |\n  |  ---  E  -----  #  |\n  | $  c  #  G   X g#  |",
          "crossable"},
     };
     auto named = [](const std::vector<level::FloorProblem>& problems, int design, const std::string& rule) {
