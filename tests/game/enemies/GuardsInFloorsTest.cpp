@@ -5,12 +5,14 @@
 #include <set>
 #include <string>
 
+#include "enemies/Laser.h"
 #include "enemies/Patroller.h"
 #include "enemies/Waypoint.h"
 #include "enemies/WaypointManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Runtime.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "foundation/GameData.h"
@@ -125,7 +127,6 @@ TEST_F(GuardsInFloors, AGuardNeverAdvancesTheFloorCounterButTheHeroDoes) {
     Frames(2);
     EXPECT_EQ(floorUpdates, 1);
 }
-
 }  // namespace
 
 namespace {
@@ -165,4 +166,38 @@ TEST_F(GuardsInFloors, NewGuardKindsArriveOneAtATimeAndNightGuardsOnlyInTheDark)
         EXPECT_EQ(first, expected) << "difficulty " << difficulty;
     }
 }
+// The tutorial's own guard and hazards (lines for level 0 alone): on in the
+// lit tutorial, off at level 1 - the laser, an item, with its emitter, so no
+// bare emitter is left standing on other levels' floors.
+TEST_F(GuardsInFloors, TheTutorialsHazardsAreSwitchedOnForItAlone) {
+    struct Case { int design; GameEntities kind; };
+    const Case cases[] = {{2, GameEntities::Cop1}, {3, GameEntities::Scorpion}, {5, GameEntities::Laser},
+                          {6, GameEntities::Scorpion}};
+    GameData& gd = GameManager::EnsureGameData();
+    for (bool tutorial : {false, true}) {
+        gd.levelNumber = tutorial ? 0 : 1;
+        gd.levelInfo->litLevel = true;
+        for (const Case& c : cases) {
+            for (size_t k = 0; k < gd.levelInfo->gameEntities.size(); ++k) gd.levelInfo->gameEntities[k] = 0;
+            GameObject* floor = engine::Resources::Instantiate("Floors/FloorType-" + std::to_string(c.design));
+            ASSERT_NE(floor, nullptr);
+            floor->GetComponent<FloorManager>()->SetupEnemies();
+            int tutorialOnly = 0;
+            for (abaseEntity* e : floor->GetComponentsInChildren<abaseEntity>(true)) {
+                if (e->maxLevel != 0 || e->gameEntity != c.kind) continue;
+                ++tutorialOnly;
+                EXPECT_EQ(e->gameObject()->activeSelf() && e->transform()->parent()->gameObject()->activeSelf(), tutorial)
+                    << "design " << c.design;
+                if (dynamic_cast<Laser*>(e)) {
+                    EXPECT_EQ(e->transform()->parent()->gameObject()->activeSelf(), tutorial) << "the emitter";
+                }
+            }
+            EXPECT_EQ(tutorialOnly, 1) << "design " << c.design;
+            // Counted only where it stands (design 3's dog and design 6's scorpion share a kind).
+            EXPECT_EQ(gd.levelInfo->gameEntities[static_cast<size_t>(c.kind)], tutorial ? 1 : 0) << "design " << c.design;
+            engine::Runtime::Get().DestroyImmediate(floor);
+        }
+    }
+}
+
 }  // namespace
