@@ -4,8 +4,9 @@
 # The browser build's static libraries are linked whole for the same reason.
 function(nabber_link_game target)
   if(EMSCRIPTEN)
-    target_link_libraries(${target} PRIVATE
-      "$<LINK_LIBRARY:WHOLE_ARCHIVE,nabber_game>" "$<LINK_LIBRARY:WHOLE_ARCHIVE,nabber_engine>")
+    target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:nabber_game>"
+      "$<TARGET_FILE:nabber_engine>" "LINKER:--no-whole-archive")
+    target_link_libraries(${target} PRIVATE nabber_game nabber_engine)
   else()
     target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
     target_link_libraries(${target} PRIVATE nabber_game nabber_engine)

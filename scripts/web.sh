@@ -17,6 +17,9 @@ src="$out/src"
 deps="$out/deps"
 
 export EMCC_CORES="$jobs"
+# emscripten's JavaScript tools need Debian's node modules (acorn), which a
+# node from elsewhere does not look for.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
 as_root=()
 [ "$(id -u)" -ne 0 ] && as_root=(sudo)
@@ -120,7 +123,9 @@ build_deps() {
 
 build_game() {
   local font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-  emcmake cmake -S "$root" -B "$out/game" -DCMAKE_BUILD_TYPE=Release -DNABBER_BUILD_TESTS=OFF \
+  # Build-time tools (sfxgen) run under node; the emulator emcmake would pick
+  # passes an option newer node refuses.
+  emcmake cmake -S "$root" -B "$out/game" -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" -DCMAKE_BUILD_TYPE=Release -DNABBER_BUILD_TESTS=OFF \
     -DNABBER_BUILD_BENCH=OFF -DNABBER_FUZZ=OFF -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DNABBER_WEB_PREFIX="$prefix" -DNABBER_WEB_FONT="$font" -DNABBER_WEB_OUTPUT="$out" >/dev/null
   cmake --build "$out/game" -j "$jobs" --target nabber

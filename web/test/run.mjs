@@ -142,7 +142,8 @@ async function runTests(base) {
       await hold(page, LEFT, 800);
       await hold(page, RIGHT, 1500);
       await sleep(500);
-      const after = await page.screenshot({ path: path.join(shots, 'level.png'), encoding: 'base64' });
+      const after = await page.screenshot({ encoding: 'base64' });
+      fs.writeFileSync(path.join(shots, 'level.png'), Buffer.from(after, 'base64'));
       if (before === after) throw new Error('the picture did not change while playing');
       if (state.errors.length) throw new Error(state.errors.join(' | '));
     });
