@@ -37,8 +37,10 @@ function serve() {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-async function launch() {
-  const args = ['--headless=new', '--use-gl=swiftshader', '--disable-background-networking',
+// gl: the flags that choose the graphics; by default Chromium's software GL,
+// which gives this Chromium no WebGL, so SDL draws with its software renderer.
+async function launch(gl = ['--use-gl=swiftshader']) {
+  const args = ['--headless=new', ...gl, '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--no-first-run',
                 '--autoplay-policy=user-gesture-required'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
@@ -192,28 +194,34 @@ async function measure(base) {
   }
   console.log(`page size: ${(raw / 1e6).toFixed(2)} MB, ${(packed / 1e6).toFixed(2)} MB compressed (gzip -9); goal < 10 MB`);
 
-  // The frame callback's time, measured in the page around each frame.
-  const browser = await launch();
-  try {
-    const { page, state } = await openPage(browser, base + '/nabber.html?args=--level%20500');
-    await state.waitFor('Scene "LevelScene" loaded', 120000);
-    await sleep(2000);
-    const times = await page.evaluate(() => new Promise((resolve) => {
-      const t = [];
-      let t0 = 0;
-      Module.preMainLoop = () => { t0 = performance.now(); };
-      Module.postMainLoop = () => {
-        t.push(performance.now() - t0);
-        if (t.length === 600) { Module.preMainLoop = Module.postMainLoop = undefined; resolve(t); }
-      };
-    }));
-    times.sort((a, b) => a - b);
-    const q = (p) => times[Math.min(times.length - 1, Math.floor(p * times.length))].toFixed(2);
-    console.log(`frame time, 500-floor level (600 frames): median ${q(0.5)} ms, 90th ${q(0.9)} ms, ` +
-                `99th ${q(0.99)} ms; goal median <= 8 ms`);
-    await page.screenshot({ path: path.join(shots, 'level-500.png') });
-  } finally {
-    await browser.close();
+  // The frame callback's time, measured in the page around each frame: once
+  // with the test's graphics flags, once with WebGL on SwiftShader through ANGLE.
+  const setups = [['software GL (no WebGL: SDL software renderer)', undefined],
+                  ['WebGL on SwiftShader (ANGLE)', ['--use-angle=swiftshader', '--enable-unsafe-swiftshader']]];
+  for (const [label, gl] of setups) {
+    const browser = await launch(gl);
+    try {
+      const { page, state } = await openPage(browser, base + '/nabber.html?args=--level%20500');
+      await state.waitFor('Scene "LevelScene" loaded', 120000);
+      await sleep(2000);
+      const webgl = await page.evaluate(() => !!document.createElement('canvas').getContext('webgl'));
+      const times = await page.evaluate(() => new Promise((resolve) => {
+        const t = [];
+        let t0 = 0;
+        Module.preMainLoop = () => { t0 = performance.now(); };
+        Module.postMainLoop = () => {
+          t.push(performance.now() - t0);
+          if (t.length === 600) { Module.preMainLoop = Module.postMainLoop = undefined; resolve(t); }
+        };
+      }));
+      times.sort((a, b) => a - b);
+      const q = (p) => times[Math.min(times.length - 1, Math.floor(p * times.length))].toFixed(2);
+      console.log(`frame time, 500-floor level, ${label}${webgl ? '' : ' [no WebGL]'}, 600 frames: ` +
+                  `median ${q(0.5)} ms, 90th ${q(0.9)} ms, 99th ${q(0.99)} ms; goal median <= 8 ms`);
+      await page.screenshot({ path: path.join(shots, `level-500-${gl ? 'webgl' : 'software'}.png`) });
+    } finally {
+      await browser.close();
+    }
   }
   return true;
 }
