@@ -6,9 +6,13 @@ set(NABBER_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILE
 set(NABBER_WEB_OUTPUT "${CMAKE_BINARY_DIR}" CACHE PATH "Where nabber.html and its files go")
 set(NABBER_LIBRARY_TYPE STATIC)
 
-# Exceptions are caught by the game (data files, save files), so they stay on.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Exceptions are caught by the game (data files, save files), so they stay on
+# (OFF only to measure what they cost: a throw then stops the page).
+option(NABBER_WEB_EXCEPTIONS "Catch C++ exceptions in the browser build" ON)
+if(NABBER_WEB_EXCEPTIONS)
+  add_compile_options(-fexceptions)
+  add_link_options(-fexceptions)
+endif()
 
 # SDL2_image's config asks for libpng even when it was built without it (its
 # own deflate writes the PNG pictures): an empty target stands in.

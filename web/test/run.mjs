@@ -5,10 +5,11 @@
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
-const dir = path.resolve(process.env.NABBER_WEB_DIR || path.join(import.meta.dirname, '../../build-web'));
+const dir = path.resolve(process.env.NABBER_WEB_DIR || fileURLToPath(new URL('../../build-web', import.meta.url)));
 const mode = process.argv[2] || 'test';
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const shots = path.join(dir, 'screens');
