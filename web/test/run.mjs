@@ -197,6 +197,7 @@ async function measure(base) {
 
   // The frame callback's time, measured in the page around each frame: once
   // with the test's graphics flags, once with WebGL on SwiftShader through ANGLE.
+  fs.mkdirSync(shots, { recursive: true });
   const setups = [['software GL (no WebGL: SDL software renderer)', undefined],
                   ['WebGL on SwiftShader (ANGLE)', ['--use-angle=swiftshader', '--enable-unsafe-swiftshader']]];
   for (const [label, gl] of setups) {
