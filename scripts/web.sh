@@ -142,15 +142,14 @@ web_tests() {
 
 case "$want" in
   build)
-    install_missing emscripten dpkg-dev tcl build-essential cmake fonts-dejavu-core nlohmann-json3-dev \
-      debian-archive-keyring
+    install_missing $(grep -hv '^\s*#' "$here/packages-web.txt")
     fetch_sources
     build_deps
     build_game
     echo "Built $out/nabber.html"
     ;;
   test|measure)
-    install_missing chromium
+    install_missing $(grep -hv '^\s*#' "$here/packages-web-test.txt")
     command -v npm >/dev/null || install_missing npm
     [ -f "$out/nabber.html" ] || { echo "no $out/nabber.html: run scripts/web.sh first" >&2; exit 1; }
     web_tests "$want"
