@@ -18,7 +18,7 @@ public:
     engine::Ref<engine::Text> levelScoreText, coinScoreText, gemScoreText, boosterScoreText, starScoreText,
         totalScoreText;
     engine::Ref<engine::Image> star1Image, star2Image, star3Image, lootImage;
-    // Shown beside the spec'd values: the loot's name, the level and its time.
+    // Shown beside the results: the loot's name, the level and its time.
     engine::Ref<engine::Text> lootNameText, levelTitleText, levelTimeText;
     // Seconds between two stars lighting up (real time).
     float starInterval = 0.5f;
