@@ -6,57 +6,11 @@
 # analytics file tell what happened.
 # Usage: game-services-round.sh NABBER DATA_DIR
 set -uo pipefail
-nabber="$1"
-data="$2"
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: $tool is not installed (scripts/test.sh installs it)"
-    exit 77
-  fi
-done
-rm -rf "$data"
-mkdir -p "$data"
-log="$data/nabber.log"
-
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp >"$data/xvfb.log" 2>&1 3>"$data/display" &
-xvfb=$!
-game=""
-cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$data/display" ] && break; sleep 0.1; done
-if [ ! -s "$data/display" ]; then
-  echo "FAIL: Xvfb did not start"; cat "$data/xvfb.log"; exit 1
-fi
-export DISPLAY=":$(tr -d '\n' <"$data/display")"
-
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$nabber" --data-dir "$data" --trace-ui --frames 7200 >"$data/stdout.log" 2>&1 &
-game=$!
-
-fail() {
-  echo "FAIL: $1"
-  echo "--- log"; cat "$log" 2>/dev/null; echo "--- stdout"; cat "$data/stdout.log"
-  exit 1
-}
-wait_for() {  # a log line, within 10 s
-  for _ in $(seq 200); do
-    grep -qF -- "$1" "$log" 2>/dev/null && return 0
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.05
-  done
-  fail "never saw '$1'"
-}
-keys() { for k in "$@"; do timeout 5 xdotool key --window "$win" "$k"; sleep 0.15; done; }
-click() { timeout 5 xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.15; }
-
-wait_for 'Scene "MainMenuScene" loaded'
-win="$(timeout 10 xdotool search --sync --name '^Nabber Ned$' | head -1)"
-[ -n "$win" ] || { echo "FAIL: no game window on $DISPLAY"; cat "$data/xvfb.log"; exit 1; }
-timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
-sleep 0.3
+. "$(dirname "${BASH_SOURCE[0]}")/xwindow.sh"
+xwindow_init "$1" "$2"
+xwindow_display
+start_game "$data/stdout.log" --frames 7200
+find_window 'Scene "MainMenuScene" loaded'
 
 # DAILY REWARDS first asks for the game services; SIGN IN (the focus) opens the sign-in window.
 click 220 650
@@ -96,11 +50,6 @@ wait_for "ui: hidden WindowCanvas/LeaderboardWindow-1"
 
 click 640 528
 wait_for "ui: click Canvas/Quit"
-for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$game" 2>/dev/null && fail "the game did not quit"
-wait "$game"
-rc=$?
-game=""
-[ "$rc" -eq 0 ] || fail "the game ended with code $rc"
+game_quits "the game"
 grep -q '"event":"RewardAccepted"' "$data/analytics.jsonl" 2>/dev/null || fail "analytics.jsonl holds no RewardAccepted event"
 echo "signed in as Ned Nabber, collected the day's reward, opened the achievements and the leaderboard, quit"

@@ -6,55 +6,15 @@
 # choices in the preferences, and the settings scene showing them.
 # Usage: settings-kept.sh NABBER SAVETOOL DATA_DIR
 set -uo pipefail
-nabber="$1"
+. "$(dirname "${BASH_SOURCE[0]}")/xwindow.sh"
 savetool="$2"
-data="$3"
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: $tool is not installed (scripts/test.sh installs it)"
-    exit 77
-  fi
-done
-rm -rf "$data"
-mkdir -p "$data"
-log="$data/nabber.log"
-
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp >"$data/xvfb.log" 2>&1 3>"$data/display" &
-xvfb=$!
-game=""
-cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$data/display" ] && break; sleep 0.1; done
-if [ ! -s "$data/display" ]; then
-  echo "FAIL: Xvfb did not start"; cat "$data/xvfb.log"; exit 1
-fi
-export DISPLAY=":$(tr -d '\n' <"$data/display")"
-
-fail() { echo "FAIL: $1"; echo "--- log"; cat "$log" 2>/dev/null; echo "--- stdout"; cat "$data/stdout.log" 2>/dev/null; exit 1; }
-wait_for() {  # a log line, within 10 s
-  for _ in $(seq 200); do
-    grep -qF -- "$1" "$log" 2>/dev/null && return 0
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.05
-  done
-  fail "never saw '$1'"
-}
-keys() { for k in "$@"; do timeout 5 xdotool key --window "$win" "$k"; sleep 0.15; done; }
-# x y what-the-trace-says (a button's "click Canvas/Name", a toggle's "on Canvas/Name")
-click() { timeout 5 xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.2; wait_for "ui: $3"; }
+click_pause=0.2
+xwindow_init "$1" "$3"
+xwindow_display
 
 # ---- the first run: change everything ----
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$nabber" --data-dir "$data" --trace-ui --frames 20000 >"$data/stdout.log" 2>&1 &
-game=$!
-wait_for 'Scene "MainMenuScene" loaded'
-win="$(timeout 10 xdotool search --sync --name '^Nabber Ned$' | head -1)"
-[ -n "$win" ] || fail "no game window on $DISPLAY"
-timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
-sleep 0.3
+start_game "$data/stdout.log" --frames 20000
+find_window 'Scene "MainMenuScene" loaded'
 
 click 640 456 "click Canvas/Settings"
 wait_for 'Scene "SettingsMenuScene" loaded'
@@ -86,10 +46,7 @@ keys Escape
 wait_for 'Scene "MainMenuScene" loaded'
 sleep 0.2
 click 640 528 "click Canvas/Quit"
-for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$game" 2>/dev/null && fail "the game did not quit"
-wait "$game"; rc=$?; game=""
-[ "$rc" -eq 0 ] || fail "the first run ended with code $rc"
+game_quits "the first run"
 
 # ---- what the first run left behind ----
 dump="$("$savetool" dump "$data"/settings.*.dat)" || fail "savetool cannot read the save file"
@@ -107,14 +64,8 @@ done
 
 # ---- the second run: the settings scene sets itself up from what was kept ----
 : >"$log"
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$nabber" --data-dir "$data" --trace-ui --frames 20000 \
-  --screenshot "$data/kept.png" >"$data/stdout2.log" 2>&1 &
-game=$!
-wait_for 'Scene "MainMenuScene" loaded'
-win="$(timeout 10 xdotool search --sync --name '^Nabber Ned$' | head -1)"
-[ -n "$win" ] || fail "no game window in the second run"
-timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
-sleep 0.3
+start_game "$data/stdout2.log" --frames 20000 --screenshot "$data/kept.png"
+find_window 'Scene "MainMenuScene" loaded'
 grep -qF 'OXLUMEN-LOG - GET optedInGameServicesCloud True' "$log" || fail "the second run did not find the opt-in"
 click 640 456 "click Canvas/Settings"
 wait_for 'Scene "SettingsMenuScene" loaded'

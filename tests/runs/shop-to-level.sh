@@ -7,18 +7,10 @@
 # save file tell what happened.
 # Usage: shop-to-level.sh NABBER SAVETOOL DATA_DIR
 set -uo pipefail
-nabber="$1"
+. "$(dirname "${BASH_SOURCE[0]}")/xwindow.sh"
 savetool="$2"
-data="$3"
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: $tool is not installed (scripts/test.sh installs it)"
-    exit 77
-  fi
-done
-rm -rf "$data"
-mkdir -p "$data"
-log="$data/nabber.log"
+click_pause=0.25
+xwindow_init "$1" "$3" 15
 
 # A record with 100 coins.
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$nabber" --headless --frames 3 --data-dir "$data" >/dev/null 2>&1
@@ -27,43 +19,9 @@ save="$(ls "$data"/settings.*.dat)"
 "$savetool" write "$data/record.json" "$save" >/dev/null || { echo "FAIL: cannot write the record"; exit 1; }
 rm -f "$log"
 
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp >"$data/xvfb.log" 2>&1 3>"$data/display" &
-xvfb=$!
-game=""
-cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$data/display" ] && break; sleep 0.1; done
-[ -s "$data/display" ] || { echo "FAIL: Xvfb did not start"; cat "$data/xvfb.log"; exit 1; }
-export DISPLAY=":$(tr -d '\n' <"$data/display")"
-
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$nabber" --data-dir "$data" --trace-ui --open-window StoreWindow \
-  --frames 7200 >"$data/stdout.log" 2>&1 &
-game=$!
-
-fail() {
-  echo "FAIL: $1"
-  echo "--- log"; cat "$log" 2>/dev/null; echo "--- stdout"; cat "$data/stdout.log"
-  exit 1
-}
-wait_for() {  # a log line, within 15 s
-  for _ in $(seq 300); do
-    grep -qF -- "$1" "$log" 2>/dev/null && return 0
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.05
-  done
-  fail "never saw '$1'"
-}
-click() { timeout 5 xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.25; }
-
-wait_for 'ui: shown WindowCanvas/StoreWindow'
-win="$(timeout 10 xdotool search --sync --name '^Nabber Ned$' | head -1)"
-[ -n "$win" ] || fail "no game window on $DISPLAY"
-timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || true
-sleep 0.3
+xwindow_display
+start_game "$data/stdout.log" --open-window StoreWindow --frames 7200
+find_window 'ui: shown WindowCanvas/StoreWindow'
 
 # The store window: 3 time machines for 19, BUY in the prompt, close the notice and the store.
 click 640 330
