@@ -30,6 +30,9 @@ public:
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool on);
+    // Its destruction has begun (OnDisable and OnDestroy are running):
+    // nothing new should be built under it.
+    bool isBeingDestroyed() const { return destroying_; }
 
     Transform* transform() { return &transform_; }
     const Transform* transform() const { return &transform_; }

@@ -32,6 +32,7 @@ struct State {
     bool keyboardFeedsGamepad = true;
     int leftKey = SDL_SCANCODE_LEFT, rightKey = SDL_SCANCODE_RIGHT, aKey = SDL_SCANCODE_SPACE;
     std::vector<Pointer> pointers;
+    std::string text;  // typed this frame
     Vec2 mouse;
     Vec2 screen{0, 0};
     std::map<SDL_JoystickID, Controller> controllers;
@@ -255,6 +256,7 @@ void Input::NewFrame() {
     for (int b = 0; b < kButtons; ++b) s.heldAtStart[b] = HeldNow(static_cast<GamepadButton>(b));
     s.down.fill(false);
     s.up.fill(false);
+    s.text.clear();
     std::erase_if(s.pointers, [](const Pointer& p) { return !p.down; });
     for (Pointer& p : s.pointers) p.pressedThisFrame = p.releasedThisFrame = false;
     ++s.frame;
@@ -276,6 +278,10 @@ void Input::HandleEvent(const SDL_Event& e) {
             }
             break;
         }
+        case SDL_TEXTINPUT:
+            // A frame's text has a bound: a stuck or flooding input method cannot grow it without end.
+            if (s.text.size() < 256) s.text += e.text.text;
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;  // fingers come as fingers
@@ -328,6 +334,8 @@ bool Input::GetKey(int sc) { return sc > 0 && sc < SDL_NUM_SCANCODES && S().held
 bool Input::GetKeyDown(int sc) { return sc > 0 && sc < SDL_NUM_SCANCODES && S().down[sc]; }
 bool Input::GetKeyUp(int sc) { return sc > 0 && sc < SDL_NUM_SCANCODES && S().up[sc]; }
 void Input::SetKeyboardFeedsGamepad(bool on) { S().keyboardFeedsGamepad = on; }
+bool Input::keyboardFeedsGamepad() { return S().keyboardFeedsGamepad; }
+const std::string& Input::TextThisFrame() { return S().text; }
 
 namespace {
 int* GamepadKeySlot(GamepadButton b) {

@@ -29,6 +29,7 @@ enum class Key : int {
     LeftCtrl = SDL_SCANCODE_LCTRL,
     A = SDL_SCANCODE_A, D = SDL_SCANCODE_D, P = SDL_SCANCODE_P, R = SDL_SCANCODE_R, S = SDL_SCANCODE_S, W = SDL_SCANCODE_W,
     Num1 = SDL_SCANCODE_1, Num2 = SDL_SCANCODE_2, Num3 = SDL_SCANCODE_3, Num4 = SDL_SCANCODE_4,
+    Delete = SDL_SCANCODE_DELETE,
     F1 = SDL_SCANCODE_F1, F2 = SDL_SCANCODE_F2, F3 = SDL_SCANCODE_F3, F11 = SDL_SCANCODE_F11, F12 = SDL_SCANCODE_F12,
 };
 
@@ -73,6 +74,10 @@ public:
     // arrows and space.
     static void SetGamepadKey(GamepadButton b, int scancode);
     static int GamepadKey(GamepadButton b);
+    static bool keyboardFeedsGamepad();
+    // The text typed this frame (UTF-8, as the keyboard layout and input
+    // method make it), for text fields.
+    static const std::string& TextThisFrame();
 
     // ---- pointers ----
     // The mouse while its left button is held and every finger on the

@@ -15,6 +15,7 @@ struct AchievementView {
     std::string id;
     std::string name;
     std::string description;
+    std::string icon;  // sprite name; empty when the catalogue gives none
     bool incremental = false;
     bool unlocked = false;
     int32_t currentSteps = 0;  // incremental only

@@ -220,6 +220,10 @@ std::optional<LocalGameServicesClient::Catalogue> LocalGameServicesClient::LoadC
             if (!v) return bad(at + "." + key, "must be a non-empty text");
             *out = *v;
         }
+        if (auto it = e.find("icon"); it != e.end()) {
+            if (!it->is_string()) return bad(at + ".icon", "must be a sprite name");
+            d.icon = it->get<std::string>();
+        }
         auto* type = text_of(e, "type");
         if (!type || (*type != "Standard" && *type != "Incremental")) return bad(at + ".type", "must be Standard or Incremental");
         d.incremental = *type == "Incremental";
@@ -376,7 +380,7 @@ std::vector<AchievementView> LocalGameServicesClient::LoadAchievements() {
     std::vector<AchievementView> out;
     if (!signedIn_) return out;
     for (auto& def : catalogue_.achievements) {
-        AchievementView v{def.id, def.name, def.description, def.incremental};
+        AchievementView v{def.id, def.name, def.description, def.icon, def.incremental};
         v.totalSteps = def.incremental ? def.totalSteps : 0;
         if (auto s = store_.Achievement(def.id)) {
             v.unlocked = s->unlocked;

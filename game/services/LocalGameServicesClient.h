@@ -22,6 +22,7 @@ public:
         std::string id;
         std::string name;
         std::string description;
+        std::string icon;  // optional: the sprite its screen shows
         bool incremental = false;
         int32_t totalSteps = 0;
     };

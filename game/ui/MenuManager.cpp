@@ -11,6 +11,7 @@
 #include "foundation/MessageBus.h"
 #include "progress/SettingsInfo.h"
 #include "services/GameServices.h"
+#include "ui/LocalServicesScreens.h"
 #include "ui/WindowManager.h"
 
 using Oxlumen::Gaming::GameServices;
@@ -63,17 +64,18 @@ void OpenRequestedWindow() {
     bool found = false;
     WindowType type = WindowTypeNamed(*name, found);
     if (found) WindowManager::OpenWindow(type, -1, type == WindowType::HelpWindow ? "Help" : *name);
+    else LocalServicesScreens::OpenForCheck(*name);  // the game services' own screens
 }
 
 }  // namespace
 
 NABBER_STARTUP {
     engine::CommandLine::AddOption({"--open-window", "NAME",
-                                    "open the window NAME (HelpWindow, StoreWindow, ...) on the main menu, to check its layout",
+                                    "open the window NAME (HelpWindow, StoreWindow, ..., AchievementsWindow, SignInWindow) on the main menu, to check its layout",
                                     [](const std::string& v) {
                                         bool found = false;
                                         WindowTypeNamed(v, found);
-                                        return found;
+                                        return found || LocalServicesScreens::IsScreenWindow(v);
                                     }});
 }
 

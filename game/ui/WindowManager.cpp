@@ -30,6 +30,9 @@ NABBER_STARTUP {
 
 engine::GameObject* WindowManager::UI_Canvas() {
     if (!canvas_) canvas_ = engine::GameObject::Find("WindowCanvas");
+    // A canvas going with its scene takes no more windows: what is built under
+    // it now would never wake up properly nor be destroyed with it.
+    if (canvas_ && canvas_->isBeingDestroyed()) return nullptr;
     return canvas_.get();
 }
 
@@ -56,6 +59,10 @@ UIWindow* WindowManager::InitializeWindow(int64_t windowID, WindowType windowTyp
                                           const std::string& title) {
     const std::string path = std::string(windowPrefix) + resourceName;
     engine::GameObject* canvas = UI_Canvas();
+    if (!canvas && canvas_) {
+        engine::Log::Warning("cannot open the window " + path + ": its scene is being unloaded");
+        return nullptr;
+    }
     if (!canvas) {
         engine::Log::Error("cannot open the window " + path + ": the scene \"" +
                            engine::Runtime::Get().activeSceneName() + "\" has no object named WindowCanvas");

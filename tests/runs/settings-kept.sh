@@ -76,6 +76,10 @@ click 96 408 "on Canvas/FullscreenToggle"
 sleep 0.3
 # Last, as signing in may ask for the player's name.
 click 96 304 "on Canvas/GameServicesToggle"
+# The local services ask for the player's name; Enter takes the one offered.
+wait_for 'ui: shown WindowCanvas/SignInWindow'
+sleep 0.2
+keys Return
 wait_for 'OXLUMEN-LOG - PlayGamesPlatform.Instance.Authenticate success == True' 
 # Escape is the scene's way back; the record is saved as the scene goes.
 keys Escape

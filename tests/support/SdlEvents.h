@@ -60,4 +60,12 @@ inline void PumpIntoInput() {
     while (SDL_PollEvent(&e)) engine::Input::HandleEvent(e);
 }
 
+// Text typed at the keyboard (UTF-8, at most 31 bytes, as SDL delivers it).
+inline SDL_Event TextEvent(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    return e;
+}
+
 }  // namespace testsupport

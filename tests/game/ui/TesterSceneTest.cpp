@@ -45,8 +45,13 @@ protected:
 
 TEST_F(TesterSceneTest, ItSignsInAndEachSavedGameOperationShowsItsOutcome) {
     Boot();
+    Oxlumen::Gaming::LocalGameServicesClient::SetScreens(picker);  // in place of the game's own screens
     Oxlumen::Gaming::GameServices::SetClient(nullptr);  // the game's own local services
     ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("TesterScene"));
+    // The local services ask for the player's name first.
+    Frame({});
+    Press("WindowCanvas/SignInWindow-1/Panel/Content/Confirm");
+    Frame({});
     EXPECT_TRUE(Oxlumen::Gaming::GameServices::IsConnected);
     EXPECT_EQ(Shown("Canvas/Status"), "SIGNED IN: SignInStatus.Success: Success");
 

@@ -1,0 +1,121 @@
+#include "engine/ui/InputField.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Navigation.h"
+#include "engine/ui/Window.h"
+
+namespace engine {
+
+namespace {
+bool ContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+// Fields shown now, and whether the keyboard fed the gamepad before the first.
+int holders = 0;
+bool fedBefore = true;
+}  // namespace
+
+void InputField::SetText(const std::string& t) {
+    text_.clear();
+    Type(t);
+    Refresh();
+}
+
+bool InputField::isEditing() const {
+    if (!IsInteractable()) return false;
+    UIPanel* own = gameObject()->GetComponentInParent<UIPanel>();
+    if (own) return UINavigation::TopPanel() == own;
+    return UINavigation::focused() == this;
+}
+
+void InputField::OnEnable() {
+    Selectable::OnEnable();
+    if (!holdsKeyboard_) {
+        holdsKeyboard_ = true;
+        if (holders++ == 0) fedBefore = Input::keyboardFeedsGamepad();
+        Input::SetKeyboardFeedsGamepad(false);
+    }
+    Refresh();
+}
+
+void InputField::OnDisable() {
+    if (holdsKeyboard_) {
+        holdsKeyboard_ = false;
+        if (--holders == 0) Input::SetKeyboardFeedsGamepad(fedBefore);
+    }
+    Selectable::OnDisable();
+}
+
+// Control characters and broken UTF-8 never enter; what passes the limit is dropped whole.
+void InputField::Type(const std::string& typed) {
+    size_t i = 0;
+    while (i < typed.size()) {
+        auto c = static_cast<unsigned char>(typed[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        bool whole = len > 0 && i + len <= typed.size();
+        for (size_t k = 1; whole && k < len; ++k) whole = ContinuationByte(static_cast<unsigned char>(typed[i + k]));
+        if (!whole) {
+            ++i;  // a stray or cut-off byte is not a character
+            continue;
+        }
+        std::string ch = typed.substr(i, len);
+        i += len;
+        if (c < 0x20 || c == 0x7f) continue;
+        if (static_cast<int>(text_.size() + ch.size()) > characterLimit) break;
+        text_ += ch;
+    }
+}
+
+void InputField::Backspace() {
+    if (text_.empty()) return;
+    size_t cut = text_.size() - 1;
+    while (cut > 0 && ContinuationByte(static_cast<unsigned char>(text_[cut]))) --cut;
+    text_.resize(cut);
+}
+
+void InputField::Update() {
+    bool editing = isEditing();
+    if (editing) {
+        const std::string& typed = Input::TextThisFrame();
+        bool changed = false;
+        if (!typed.empty()) {
+            Type(typed);
+            changed = true;
+        }
+        if (Input::GetKeyDown(Key::Backspace)) {
+            Backspace();
+            changed = true;
+        }
+        if (changed) UINavigation::Trace("typed", this);
+        if (UINavigation::focused() == this && Input::GetKeyDown(Key::Return)) {
+            UINavigation::Trace("submit", this);
+            for (auto& a : onSubmit) a.Invoke();
+            submitListeners.Call();
+            if (isDestroyed()) return;
+        }
+    }
+    bool caret = editing && std::fmod(Time::unscaledTime, 1.0f) < 0.6f;
+    if (caret != caretShown_) {
+        caretShown_ = caret;
+        Refresh();
+    } else if (editing) {
+        Refresh();
+    }
+}
+
+void InputField::Refresh() {
+    if (Text* t = textComponent.get()) t->SetText(caretShown_ ? text_ + "|" : text_);
+}
+
+NABBER_COMPONENT(InputField, "InputField") {
+    t.Base("Selectable")
+        .Field("textComponent", &InputField::textComponent)
+        .Field("characterLimit", &InputField::characterLimit)
+        .Field("onSubmit", &InputField::onSubmit)
+        .Property("text", &InputField::SetText);
+}
+
+}  // namespace engine

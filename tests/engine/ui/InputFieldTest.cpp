@@ -1,0 +1,128 @@
+// The one-line text box: what it takes from the keyboard, and when.
+#include <string>
+#include <vector>
+
+#include "UiFixture.h"
+#include "engine/core/Registry.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Navigation.h"
+#include "engine/ui/Window.h"
+
+using namespace engine;
+using testsupport::KeyEvent;
+using testsupport::TextEvent;
+
+namespace {
+
+struct SubmitProbe : Component {
+    int submits = 0;
+    void Submitted() { ++submits; }
+};
+NABBER_COMPONENT(SubmitProbe, "SubmitProbe") { t.Action("Submitted", &SubmitProbe::Submitted); }
+
+// A panel with a name field and a button below it, and a button on the canvas under the panel.
+const char* kScene = R"({"objects": [
+  {"name": "Logic", "components": [{"type": "SubmitProbe"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [800, 600]}], "children": [
+    {"name": "Behind", "components": [{"type": "UIRect", "anchoredPosition": [0, -250], "sizeDelta": [100, 40]},
+                                      {"type": "Image"}, {"type": "Button"}]},
+    {"name": "Panel", "components": [{"type": "UIRect", "sizeDelta": [400, 300]}, {"type": "Image"}, {"type": "UIPanel"}],
+     "children": [
+      {"name": "Field", "components": [
+        {"type": "UIRect", "anchoredPosition": [0, 50], "sizeDelta": [300, 40]}, {"type": "Image"},
+        {"type": "InputField", "textComponent": "Canvas/Panel/Field/Text", "characterLimit": 8, "text": "Ned",
+         "onSubmit": [{"target": "Logic", "component": "SubmitProbe", "action": "Submitted"}]}],
+       "children": [{"name": "Text", "components": [{"type": "Text", "fontSize": 20}]}]},
+      {"name": "Ok", "components": [{"type": "UIRect", "anchoredPosition": [0, -50], "sizeDelta": [100, 40]},
+                                    {"type": "Image"}, {"type": "Button"}]}]}
+  ]}
+]})";
+
+class InputFieldTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        UINavigation::Reset();
+        LoadScene("Field", kScene);
+        Frame({});
+    }
+    void TearDown() override {
+        UINavigation::Reset();
+        Input::SetKeyboardFeedsGamepad(true);
+        UiTest::TearDown();
+    }
+    InputField* field() { return GameObject::Find("Canvas/Panel/Field")->GetComponent<InputField>(); }
+    void Key(SDL_Scancode k) {
+        Frame({KeyEvent(k, true)});
+        Frame({KeyEvent(k, false)});
+    }
+};
+
+TEST_F(InputFieldTest, TakesTypedTextWithinItsLimitAndErasesWholeCharacters) {
+    EXPECT_EQ(field()->text(), "Ned");
+    struct Step {
+        const char* typed;  // null: Backspace
+        const char* after;
+    };
+    const Step steps[] = {
+        {"\xC3\xA9", "Ned\xC3\xA9"},            // é: two bytes, one character
+        {nullptr, "Ned"},                       // Backspace takes both bytes
+        {"\x07\t!", "Ned!"},                    // control characters never enter
+        {"\xC3", "Ned!"},                       // nor a stray byte
+        {"abcdef", "Ned!abcd"},                 // the limit: 8 bytes
+        {nullptr, "Ned!abc"},
+        {"\xE2\x82\xAC", "Ned!abc"},            // a 3-byte character that does not fit is dropped whole
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.typed ? s.typed : "Backspace");
+        if (s.typed) Frame({TextEvent(s.typed)});
+        else Key(SDL_SCANCODE_BACKSPACE);
+        EXPECT_EQ(field()->text(), s.after);
+    }
+    // The text component shows the text, with the caret while it blinks on.
+    auto* shown = GameObject::Find("Canvas/Panel/Field/Text")->GetComponent<Text>();
+    EXPECT_EQ(shown->text.substr(0, 7), "Ned!abc");
+}
+
+TEST_F(InputFieldTest, EnterSubmitsOnlyWithTheFocusAndSpaceIsNoGamepadPress) {
+    auto* probe = GameObject::Find("Logic")->GetComponent<SubmitProbe>();
+    ASSERT_EQ(UINavigation::focused(), field());
+    Key(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(probe->submits, 1);
+
+    // With the field shown, space feeds no A: typing a space presses nothing.
+    EXPECT_FALSE(Input::keyboardFeedsGamepad());
+    Frame({KeyEvent(SDL_SCANCODE_SPACE, true), TextEvent(" ")});
+    EXPECT_FALSE(Input::WasPressed(GamepadButton::A));
+    Frame({KeyEvent(SDL_SCANCODE_SPACE, false)});
+    EXPECT_EQ(field()->text(), "Ned ");
+
+    // The focus on the button: typing still goes to the field of the top panel, Enter does not submit.
+    Key(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(UINavigation::focused(), GameObject::Find("Canvas/Panel/Ok")->GetComponent<Button>());
+    Frame({TextEvent("x")});
+    Key(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(field()->text(), "Ned x");
+    EXPECT_EQ(probe->submits, 1);
+
+    // Hidden, it takes nothing and gives the keyboard back to the gamepad.
+    InputField* f = field();
+    GameObject::Find("Canvas/Panel")->SetActive(false);
+    EXPECT_TRUE(Input::keyboardFeedsGamepad());
+    Frame({TextEvent("y")});
+    EXPECT_EQ(f->text(), "Ned x");
+}
+
+TEST_F(InputFieldTest, AFieldUnderAnotherPanelTakesNothing) {
+    GameObject* top = uitest::MakeRect("Top", GameObject::Find("Canvas"), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                       {0, 0}, {200, 100});
+    top->AddComponent<UIPanel>();
+    top->AddComponent<Button>();
+    Frame({});
+    Frame({TextEvent("zz")});
+    EXPECT_EQ(field()->text(), "Ned");
+}
+
+}  // namespace
