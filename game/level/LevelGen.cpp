@@ -10,6 +10,7 @@
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
 #include "level/BuildingPlan.h"
+#include "level/FloorActivity.h"
 #include "level/FloorFile.h"
 #include "level/FloorManager.h"
 #include "level/LevelInfo.h"
@@ -47,6 +48,7 @@ void LevelGen::GenerateFloors(LevelParameters& levelParameters) {
 
     if (engine::GameObject* old = engine::GameObject::Find("Level")) rt.DestroyImmediate(old);
     engine::GameObject* level = rt.CreateObject("Level");
+    level->AddComponent<FloorActivity>();
     Create("Floors/Ceiling", level->transform(), {0, 1});
     engine::GameObject* floors = rt.CreateObject("Floors", level->transform());
 
