@@ -1,0 +1,106 @@
+// One 60 Hz frame of a level in play: level 95 (dark, so every kind of guard
+// walks; hazards and platforms as the floors place them), the hero running
+// left and right and dropping down the building, at 50 floors against 500.
+// The frame's cost must follow what is near the camera and the hero, not the
+// building's height. The 500-floor case also reports the process's peak
+// memory (getrusage), the running level's own figure when run alone:
+//   build/bin/bench_level --benchmark_filter=BM_LevelFrame/500
+#include <benchmark/benchmark.h>
+#include <SDL.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Preferences.h"
+#include "engine/platform/Storage.h"
+#include "foundation/GameData.h"
+#include "foundation/GameManager.h"
+#include "foundation/Globals.h"
+#include "level/LevelInfo.h"
+#include "progress/SettingsInfo.h"
+#include "ui/PauseMenu.h"
+
+namespace {
+
+constexpr int kLevel = 95;
+
+void Key(SDL_Scancode sc, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = sc;
+    engine::Input::HandleEvent(e);
+}
+
+// Runs right for two seconds, then left, jumping now and then; back on the
+// roof before he reaches the exit, so both buildings are measured in play.
+void SteerHero(int frame, engine::GameObject* hero) {
+    if (hero && hero->transform()->position().y < -5.0f * 40) hero->transform()->SetPosition({-2.5f, 0.5f});
+    engine::Input::NewFrame();
+    int phase = frame % 240;
+    if (phase == 0) {
+        Key(SDL_SCANCODE_LEFT, false);
+        Key(SDL_SCANCODE_RIGHT, true);
+    } else if (phase == 120) {
+        Key(SDL_SCANCODE_RIGHT, false);
+        Key(SDL_SCANCODE_LEFT, true);
+    }
+    if (frame % 90 == 45) Key(SDL_SCANCODE_SPACE, true);
+    if (frame % 90 == 50) Key(SDL_SCANCODE_SPACE, false);
+}
+
+double PeakMegabytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+    const int floors = static_cast<int>(state.range(0));
+    engine::Log::SetConsole(false);
+    auto dir = std::filesystem::temp_directory_path() / "nabber-bench-level";
+    std::filesystem::create_directories(dir);
+    engine::Storage::SetDataFolder(dir.string());
+    engine::Preferences::Reload();
+    auto& rt = engine::Runtime::Get();
+    rt.Reset();
+    engine::Input::Reset();
+    Globals::ForceKeyboardInput = true;
+    PauseMenu::isGamePaused = false;
+    GameData& gd = GameManager::EnsureGameData();
+    gd.settingsInfo->showTutorial = false;
+    gd.levelInfo->PrepareNewLevel(gd.buildingNumber, kLevel);
+    gd.levelInfo->set_totalFloors(floors);
+    if (!rt.LoadSceneNow("LevelScene")) {
+        state.SkipWithError("the level scene did not load");
+        return;
+    }
+    engine::Ref<engine::GameObject> hero(engine::GameObject::FindWithTag("Player"));
+    int frame = 0;
+    // Past the start: the building stands, the camera has settled.
+    for (; frame < 120; ++frame) {
+        SteerHero(frame, hero.get());
+        rt.Tick(1.0f / 60);
+    }
+    for (auto _ : state) {
+        SteerHero(frame++, hero.get());
+        rt.Tick(1.0f / 60);
+    }
+    state.counters["floors"] = gd.levelInfo->totalFloors();
+    state.counters["objects"] = static_cast<double>(rt.objectCount());
+    state.counters["heroFloor"] = gd.levelInfo->floorCountIndex;
+    state.counters["peakMB"] = PeakMegabytes();
+    rt.Reset();
+    engine::Input::Reset();
+    Globals::ForceKeyboardInput = false;
+    GameManager::ResetStatics();
+}
+BENCHMARK(BM_LevelFrame)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
