@@ -31,6 +31,7 @@
 #include "foundation/Globals.h"
 #include "level/LevelInfo.h"
 #include "level/LevelManager.h"
+#include "player/PlayerController.h"
 #include "progress/SaveFile.h"
 #include "progress/SettingsInfo.h"
 #include "ui/PauseMenu.h"
@@ -96,8 +97,9 @@ private:
         if (PauseMenu::isGamePaused) {
             ReleaseAll();
             if (!Chance(20)) return;
-            // Resume mostly; now and then restart or leave through the panel.
-            int pick = rnd_.NextInt(0, 10);
+            // Resume mostly; now and then restart or leave through the panel,
+            // more often the longer this run has lasted.
+            int pick = rnd_.NextInt(0, runFrames_ > 60 * 180 ? 20 : 10);
             if (pick < 6) Tap(SDL_SCANCODE_ESCAPE);
             else if (pick < 8) Tap(SDL_SCANCODE_R);
             else SteerMenus();
@@ -144,15 +146,26 @@ private:
     void Observe() {
         const std::string& now = engine::Runtime::Get().activeSceneName();
         if (now != scene_) {
-            if (now == "LevelScene") {
-                ++levels_;
-                if (GameManager::gameData) levelNumbers_.insert(GameManager::gameData->levelNumber);
-                if (scene_ == "LevelScene" || scene_ == "LoadingScene") ++restartsOrNext_;
-            }
             ++scenes_[now];
             scene_ = now;
         }
-        if (now == "LevelScene") ++levelFrames_;
+        if (now != "LevelScene") {
+            hero_ = nullptr;
+            levelManager_ = nullptr;
+            return;
+        }
+        ++levelFrames_;
+        ++runFrames_;
+        // Each run of a level (a restart too) has a hero of its own.
+        GameData* gd = GameManager::gameData.get();
+        PlayerController* hero = gd && gd->levelInfo ? gd->levelInfo->playerController.get() : nullptr;
+        if (hero && hero != hero_.get()) {
+            hero_ = hero;
+            levelManager_ = engine::Runtime::Get().FindObjectOfType<LevelManager>();
+            ++levels_;
+            runFrames_ = 0;
+            levelNumbers_.insert(gd->levelNumber);
+        }
     }
 
     void Summary(double elapsed) {
@@ -162,11 +175,13 @@ private:
         for (int n : levelNumbers_) levels += (levels.empty() ? "" : " ") + std::to_string(n);
         rusage u{};
         getrusage(RUSAGE_SELF, &u);
+        auto entered = [&](const char* scene) { return scenes_.count(scene) ? scenes_[scene] : 0; };
         std::printf("soak passed: %.0f s, %ld frames (%ld in levels), seed %d\n"
-                    "  %d level runs (levels %s), %d pause presses, %d slot presses\n"
-                    "  scenes entered: %s\n  peak memory %.1f MB\n",
-                    elapsed, frame_, levelFrames_, seed_, levels_, levels.empty() ? "none" : levels.c_str(), pauses_,
-                    slotPresses_, visited.c_str(), static_cast<double>(u.ru_maxrss) / 1024.0);
+                    "  %d level runs (levels %s), %d finishes, %d failures, %d pause presses, %d slot presses,\n"
+                    "  %d save-file reads\n  scenes entered: %s\n  peak memory %.1f MB\n",
+                    elapsed, frame_, levelFrames_, seed_, levels_, levels.empty() ? "none" : levels.c_str(),
+                    entered("SuccessScene"), entered("FailScene"), pauses_, slotPresses_, saveChecks_, visited.c_str(),
+                    static_cast<double>(u.ru_maxrss) / 1024.0);
         std::fflush(stdout);
     }
 
@@ -222,7 +237,7 @@ private:
         // button changed the flag; a second frame apart is a fault.
         bool apart = false;
         if (scene_ == "LevelScene")
-            if (auto* lm = engine::Runtime::Get().FindObjectOfType<LevelManager>())
+            if (LevelManager* lm = levelManager_.get())
                 if (engine::GameObject* panel = lm->pauseMenuObject.get()) {
                     apart = panel->activeSelf() != PauseMenu::isGamePaused;
                     if (apart && pauseApart_)
@@ -258,7 +273,10 @@ private:
     std::set<SDL_Scancode> held_, tapped_;
     int runLeft_ = 0;
     bool pauseApart_ = false;
-    int levels_ = 0, restartsOrNext_ = 0, pauses_ = 0, slotPresses_ = 0, saveChecks_ = 0;
+    long runFrames_ = 0;
+    engine::Ref<PlayerController> hero_;
+    engine::Ref<LevelManager> levelManager_;
+    int levels_ = 0, pauses_ = 0, slotPresses_ = 0, saveChecks_ = 0;
     std::set<int> levelNumbers_;
     std::map<std::string, int> scenes_;
     std::pair<long long, long long> saveStamp_{-1, -1};
@@ -273,6 +291,8 @@ bool StartSoak(const std::string& value) {
     }
     static std::unique_ptr<Soak> soak;
     static double pendingSeconds = 0;
+    // Standard output carries the verdict; the log keeps to its file.
+    engine::Log::SetConsole(false);
     pendingSeconds = seconds;
     // The seed may follow on the command line: read it on the first frame.
     engine::Runtime::Get().AddEndOfFrameHook([] {

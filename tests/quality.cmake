@@ -11,3 +11,9 @@ add_test(NAME nabber_soak_short
 set_tests_properties(nabber_soak_short PROPERTIES
   PASS_REGULAR_EXPRESSION "soak passed: "
   ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 300)
+# The soak notices a save file spoiled behind the game's back and names it.
+add_test(NAME nabber_soak_catches
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/runs/soak-catches.sh $<TARGET_FILE:nabber>
+                 ${CMAKE_CURRENT_BINARY_DIR}/soak-catches-data)
+set_tests_properties(nabber_soak_catches PROPERTIES
+  ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 120)
