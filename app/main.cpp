@@ -14,6 +14,31 @@
 #include "engine/platform/Storage.h"
 #include "engine/platform/WindowState.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+namespace {
+// The browser calls the frame from its own frame callback; main returns
+// straight away and the game lives on in this state.
+struct WebLoop {
+    std::unique_ptr<engine::Backend> backend;
+};
+
+void WebFrame(void* arg) {
+    auto* loop = static_cast<WebLoop*>(arg);
+    auto& rt = engine::Runtime::Get();
+    if (!loop->backend->PumpEvents() || rt.quitRequested()) {
+        // A page is never quit; the game goes on showing its last frame.
+        rt.SendApplicationQuit();
+        emscripten_cancel_main_loop();
+        return;
+    }
+    rt.Tick(loop->backend->FrameSeconds());
+    loop->backend->Render();
+}
+}  // namespace
+#endif
+
 int main(int argc, char** argv) {
     std::string error;
     auto opts = ParseOptions(argc, argv, error);
@@ -56,8 +81,14 @@ int main(int argc, char** argv) {
     if (opts->headless && opts->screenshot.empty()) {
         backend = std::make_unique<engine::HeadlessBackend>();
     } else {
-        auto sdl = std::make_unique<engine::SdlBackend>(opts->headless ? engine::SdlBackend::Mode::Offscreen
-                                                                       : engine::SdlBackend::Mode::Window);
+        int width = 1280, height = 720;
+#if defined(__EMSCRIPTEN__)
+        // The page's canvas fills the browser's window.
+        width = EM_ASM_INT({ return window.innerWidth; });
+        height = EM_ASM_INT({ return window.innerHeight; });
+#endif
+        auto sdl = std::make_unique<engine::SdlBackend>(
+            opts->headless ? engine::SdlBackend::Mode::Offscreen : engine::SdlBackend::Mode::Window, width, height);
         if (!sdl->ok()) {
             engine::Log::Error("cannot start the display: " + sdl->error() + " (try --headless)");
             engine::Log::CloseFile();
@@ -75,6 +106,13 @@ int main(int argc, char** argv) {
         engine::AudioSystem::Close();
         return 1;
     }
+#if defined(__EMSCRIPTEN__)
+    EM_ASM({
+        if (Module.nabberStarted) Module.nabberStarted();
+    });
+    emscripten_set_main_loop_arg(WebFrame, new WebLoop{std::move(backend)}, 0, false);
+    return 0;
+#endif
     int frame = 0;
     while (opts->frames < 0 || frame < opts->frames) {
         if (!backend->PumpEvents() || rt.quitRequested()) break;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian 12 machine, builds and runs every test,
-# then builds the sanitizer preset (address and undefined behaviour) and runs
-# the tests again there, the short soak among them.
-# NABBER_SKIP_ASAN=1 leaves out the sanitizer build.
+# then the sanitizer preset (address and undefined behaviour) with the tests
+# again there, the short soak among them (NABBER_SKIP_ASAN=1 leaves it out),
+# then the browser build and its test (NABBER_SKIP_WEB=1 leaves those out).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(dirname "$here")"
@@ -20,4 +20,10 @@ if [ "${NABBER_SKIP_ASAN:-0}" != 1 ]; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
   ctest --preset asan -j "$jobs"
+  unset ASAN_OPTIONS UBSAN_OPTIONS
+fi
+
+if [ "${NABBER_SKIP_WEB:-0}" != 1 ]; then
+  "$here/web.sh"
+  "$here/web.sh" test
 fi

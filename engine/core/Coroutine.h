@@ -1,6 +1,19 @@
 #pragma once
-#include <coroutine>
 #include <exception>
+
+// libc++ 14 (the browser build's) has coroutines only as the experimental
+// header; everything else in the game names them through engine::coro.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace engine {
+namespace coro = std;
+}
+#else
+#include <experimental/coroutine>
+namespace engine {
+namespace coro = std::experimental;
+}
+#endif
 
 namespace engine {
 
@@ -12,21 +25,21 @@ struct Coroutine {
         // What the coroutine waits for before it resumes.
         float waitSeconds = 0;
         bool waitRealtime = false;
-        Coroutine get_return_object() { return Coroutine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Coroutine get_return_object() { return Coroutine{coro::coroutine_handle<promise_type>::from_promise(*this)}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { exception = std::current_exception(); }
         std::exception_ptr exception;
     };
-    std::coroutine_handle<promise_type> handle;
+    coro::coroutine_handle<promise_type> handle;
 };
 
 struct WaitForSeconds {
     float seconds;
     bool realtime = false;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Coroutine::promise_type> h) const noexcept {
+    void await_suspend(coro::coroutine_handle<Coroutine::promise_type> h) const noexcept {
         h.promise().waitSeconds = seconds;
         h.promise().waitRealtime = realtime;
     }

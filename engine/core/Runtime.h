@@ -131,7 +131,7 @@ private:
     };
     struct Routine {
         Ref<Component> owner;
-        std::coroutine_handle<Coroutine::promise_type> handle;
+        coro::coroutine_handle<Coroutine::promise_type> handle;
         float remaining = 0;
         bool realtime = false;
     };

@@ -8,8 +8,15 @@ public:
     // major.minor.patch from the build.
     static std::string Version() { return NABBER_VERSION; }
     static std::string ProductName() { return "Nabber Ned"; }
-    // Platform the game runs on: "Linux" here; phones report "Android" / "IPhonePlayer".
-    static std::string Platform() { return "Linux"; }
+    // Platform the game runs on: "Linux" here, "WebGLPlayer" in the browser;
+    // phones report "Android" / "IPhonePlayer".
+    static std::string Platform() {
+#if defined(__EMSCRIPTEN__)
+        return "WebGLPlayer";
+#else
+        return "Linux";
+#endif
+    }
 };
 
 // A stable identifier of this device for this game: an application-specific

@@ -10,6 +10,10 @@
 #include <filesystem>
 #include <fstream>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 namespace engine {
 namespace fs = std::filesystem;
 namespace {
@@ -19,6 +23,15 @@ std::string& Folder() {
 }
 void SetError(std::string* e, const std::string& msg) {
     if (e) *e = msg;
+}
+// In the browser the data folder lives in memory and is copied to the page's
+// persistent storage (IndexedDB) after every change; the page does the copy.
+void Persist() {
+#if defined(__EMSCRIPTEN__)
+    EM_ASM({
+        if (Module.nabberPersist) Module.nabberPersist();
+    });
+#endif
 }
 }  // namespace
 
@@ -132,6 +145,7 @@ bool Storage::WriteAtomic(const std::string& path, const std::vector<uint8_t>& b
         ::fsync(dfd);
         ::close(dfd);
     }
+    Persist();
     return true;
 }
 
@@ -150,6 +164,7 @@ bool Storage::CopyNoOverwrite(const std::string& from, const std::string& to, st
         SetError(error, "cannot copy " + from + " to " + to + ": " + ec.message());
         return false;
     }
+    Persist();
     return true;
 }
 
@@ -159,6 +174,7 @@ bool Storage::Delete(const std::string& path, std::string* error) {
         SetError(error, "cannot delete " + path + (ec ? ": " + ec.message() : ": not found"));
         return false;
     }
+    Persist();
     return true;
 }
 
@@ -169,6 +185,7 @@ bool Storage::Rename(const std::string& from, const std::string& to, std::string
         SetError(error, "cannot rename " + from + " to " + to + ": " + ec.message());
         return false;
     }
+    Persist();
     return true;
 }
 

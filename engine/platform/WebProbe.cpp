@@ -1,5 +1,16 @@
 #include "engine/platform/WebProbe.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+namespace engine {
+// In the browser the page cannot make a plain request of its own to any
+// address; the browser's online flag answers at once.
+bool WebProbe::Reachable(const std::string&, double) {
+    return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
+}
+}  // namespace engine
+#else
 #include <curl/curl.h>
 
 #include <mutex>
@@ -32,3 +43,4 @@ bool WebProbe::Reachable(const std::string& url, double timeoutSeconds) {
 }
 
 }  // namespace engine
+#endif

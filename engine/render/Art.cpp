@@ -1,7 +1,10 @@
 #include "engine/render/Art.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -53,9 +56,19 @@ std::vector<std::string> Words(const std::string& s) {
     return out;
 }
 
+// strtof rather than from_chars: libc++ 14 (the browser build's) has no
+// floating-point from_chars. The same strict form: the whole text, no sign
+// '+', no spaces, no hexadecimal.
 bool ToFloat(const std::string& s, float& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    if (s.empty() || s[0] == '+' || std::isspace(static_cast<unsigned char>(s[0])) ||
+        s.find_first_of("xX") != std::string::npos)
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    float v = std::strtof(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || errno == ERANGE) return false;
+    out = v;
+    return true;
 }
 
 bool ParseHexColor(const std::string& s, uint32_t& out) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <type_traits>
 #include <memory>
+#include <mutex>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -62,9 +63,9 @@ private:
     alignas(8) unsigned char methodBytes_[2 * sizeof(void*)] = {};
 };
 
-// An event whose handler list is replaced as a whole with compare-and-swap,
-// so adding and removing are safe against concurrent callers; raising walks
-// the list as it was when the raise began.
+// An event whose handler list is replaced as a whole under a short lock, so
+// adding and removing are safe against concurrent callers; raising walks the
+// list as it was when the raise began (handlers may add or remove freely).
 template <class... A>
 class Event {
 public:
@@ -72,26 +73,25 @@ public:
     using List = std::vector<Handler>;
 
     void Add(Handler h) {
-        std::shared_ptr<const List> cur = list_.load();
-        for (;;) {
-            auto next = std::make_shared<List>(cur ? *cur : List{});
-            next->push_back(h);
-            if (list_.compare_exchange_weak(cur, std::shared_ptr<const List>(std::move(next)))) return;
-        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto next = std::make_shared<List>(list_ ? *list_ : List{});
+        next->push_back(std::move(h));
+        list_ = std::move(next);
     }
     // Removes the last registered handler equal to h, as a multicast delegate does.
     void Remove(const Handler& h) {
-        std::shared_ptr<const List> cur = list_.load();
-        for (;;) {
-            if (!cur) return;
-            auto next = std::make_shared<List>(*cur);
-            bool found = false;
-            for (size_t i = next->size(); i-- > 0;)
-                if ((*next)[i] == h) { next->erase(next->begin() + static_cast<std::ptrdiff_t>(i)); found = true; break; }
-            if (!found) return;
-            std::shared_ptr<const List> replacement;
-            if (!next->empty()) replacement = std::move(next);
-            if (list_.compare_exchange_weak(cur, replacement)) return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!list_) return;
+        for (size_t i = list_->size(); i-- > 0;) {
+            if (!((*list_)[i] == h)) continue;
+            if (list_->size() == 1) {
+                list_.reset();
+                return;
+            }
+            auto next = std::make_shared<List>(*list_);
+            next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
+            list_ = std::move(next);
+            return;
         }
     }
     void operator+=(Handler h) { Add(std::move(h)); }
@@ -99,16 +99,25 @@ public:
 
     // Calls every handler; with none registered nothing happens.
     void Raise(A... args) const {
-        std::shared_ptr<const List> cur = list_.load();
+        std::shared_ptr<const List> cur = Snapshot();
         if (!cur) return;
         for (const Handler& h : *cur) h(args...);
     }
     size_t size() const {
-        auto cur = list_.load();
+        auto cur = Snapshot();
         return cur ? cur->size() : 0;
     }
-    void Clear() { list_.store(nullptr); }
+    void Clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        list_.reset();
+    }
 
 private:
-    std::atomic<std::shared_ptr<const List>> list_;
+    std::shared_ptr<const List> Snapshot() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return list_;
+    }
+    // No std::atomic<std::shared_ptr>: libc++ 14 (the browser build's) lacks it.
+    mutable std::mutex mutex_;
+    std::shared_ptr<const List> list_;
 };

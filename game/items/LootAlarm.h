@@ -19,6 +19,8 @@ public:
     // The red glow; optional.
     engine::Ref<engine::Light2D> glow;
     float glowIntensity = 1.2f;
+    // The lit lamp shown without blinking under reduced flashing.
+    std::string steadySprite = "items/alarm_on";
 
     void HandleTimerState(const MSG_TimerState& message);
     bool ringing() const { return ringing_; }
@@ -30,5 +32,6 @@ public:
 private:
     engine::Ref<engine::AnimationPlayer> animator_;
     bool ringing_ = false;
+    bool soft_ = false;
     bool subscribed_ = false;
 };

@@ -11,6 +11,7 @@
 #include "items/InventoryInfo.h"
 #include "items/StoreManager.h"
 #include "progress/SettingsInfo.h"
+#include "services/AnalyticsManager.h"
 #include "ui/WindowManager.h"
 
 using Oxlumen::NabberNed::GameServices::Constants;
@@ -64,6 +65,7 @@ void StoreProductManager::OnSuccessPurchase() {
         GameManager::gameData->inventoryInfo->ProcessPurchase(StoreManager::productIdInCart);
     WindowManager::OpenWindow(WindowType::PurchaseSuccessfulWindow, -1, "PurchaseSuccessfulWindow");
     MsgBus::MessageBus::Instance().Publish(MSG_ItemPurchase());
+    Oxlumen::NabberNed::Analytics::AnalyticsManager::SendSuccessPurchaseData(StoreManager::productIdInCart.value_or(""));
     StoreManager::productIdInCart.reset();
     UpdateScreen();
 }
@@ -71,6 +73,7 @@ void StoreProductManager::OnSuccessPurchase() {
 void StoreProductManager::OnNotEnoughBalance() {
     engine::Log::Info(engine::Format::Compose("ProcessPurchase: NOT ENOUGH COINS. Product: '{0}'", {CartText()}));
     WindowManager::OpenWindow(WindowType::NotEnoughCoinsWindow, -1, "NotEnoughCoinsWindow");
+    Oxlumen::NabberNed::Analytics::AnalyticsManager::SendNotEnoughBalanceData(StoreManager::productIdInCart.value_or(""));
     StoreManager::productIdInCart.reset();
 }
 

@@ -144,7 +144,11 @@ BuildingPlan PlanBuilding(const LevelSetup& setup, engine::Random& rnd, int numF
         p.gameEntities[0] += 1 + static_cast<int>(d.signs.size());
         for (auto& pk : d.pickups) p.gameEntities[1 + static_cast<int>(pk.kind)]++;
         for (auto& a : d.actors)
-            if (Appears(level, lit, a.minLevel, a.maxLevel, a.attributes)) p.gameEntities[a.gameEntity]++;
+            if (Appears(level, lit, a.minLevel, a.maxLevel, a.attributes)) {
+                p.gameEntities[a.gameEntity]++;
+                // A hazard's further parts (the coil's arc) count as kind None.
+                if (!a.guard) p.gameEntities[0] += HazardEntityCount(a.className) - 1;
+            }
         for (int item : items) p.gameEntities[ItemTemplate(item).gameEntity]++;
     };
     if (numFloors >= 3) {

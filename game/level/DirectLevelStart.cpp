@@ -16,6 +16,8 @@ void DirectLevelStart::Awake() {
     const int level = engine::CommandLine::IntValue("--level", 1);
     // As the level menu does: a chosen level is not the tutorial (0 is), and
     // the difficulty follows the player's mode.
+    // Development runs (long replays) keep the platforms from catching the hero.
+    if (engine::CommandLine::Has("--slow-platforms")) Globals::SlowDownFlyingPlatform = true;
     if (auto& settings = gd.settingsInfo) {
         settings->showTutorial = level == 0;
         settings->SetDifficultyLevel();
@@ -25,6 +27,12 @@ void DirectLevelStart::Awake() {
     engine::Log::Info("--level " + std::to_string(level) + ": going straight to the level");
     // Replaces the main menu that GameManager asked for in this same frame.
     engine::Runtime::Get().LoadScene("LoadingScene");
+}
+
+NABBER_STARTUP {
+    engine::CommandLine::AddOption({"--slow-platforms", "",
+                                    "with --level: the debugging difficulty, the flying platforms rise instead of sinking",
+                                    nullptr});
 }
 
 NABBER_COMPONENT(DirectLevelStart, "DirectLevelStart") {}

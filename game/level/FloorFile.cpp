@@ -1,5 +1,6 @@
 #include "level/FloorFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -488,7 +489,79 @@ void AddGuardFromTemplate(engine::Data& kids, const engine::Data& tpl, const Flo
     AddPush(kids, std::move(route));
 }
 
+// The entity components of a hazard's object and its children take the
+// floor line's levels and lighting; the one of the line's class its kind.
+void SetHazardEntities(engine::Data& o, const FloorActor& a, bool& haveClass) {
+    if (const engine::Data* comps = o.find("components"); comps && comps->isArray()) {
+        engine::Data out = engine::Data::Array();
+        for (const engine::Data& c : comps->items()) {
+            engine::Data cc = c;
+            const std::string type = c["type"].isString() ? c["type"].asString() : "";
+            const engine::TypeInfo* info = engine::ComponentRegistry::Find(type);
+            if (info && info->IsA("abaseEntity")) {
+                if (type == a.className && !haveClass) {
+                    cc.set("gameEntity", NameOf(EntityNames(), a.gameEntity));
+                    haveClass = true;
+                }
+                cc.set("minLevel", a.minLevel);
+                cc.set("maxLevel", a.maxLevel);
+                cc.set("baseAttributes", Attributes(a.attributes));
+            }
+            out.push_back(std::move(cc));
+        }
+        o.set("components", std::move(out));
+    }
+    if (const engine::Data* kids = o.find("children"); kids && kids->isArray()) {
+        engine::Data out = engine::Data::Array();
+        for (const engine::Data& k : kids->items()) {
+            engine::Data kk = k;
+            SetHazardEntities(kk, a, haveClass);
+            out.push_back(std::move(kk));
+        }
+        o.set("children", std::move(out));
+    }
+}
+
+// A hazard built from its class's template ("Hazards/Laser"); the template's
+// height is where its object sits above the floor it stands on.
+void AddHazardFromTemplate(engine::Data& kids, const engine::Data& tpl, const FloorActor& a, const std::string& name,
+                           const std::string& file) {
+    engine::Data o = tpl;
+    float height = 0;
+    if (const engine::Data* p = tpl.find("position"); p && p->isArray() && p->items().size() == 2)
+        height = static_cast<float>((*p)[1].asNumber());
+    o.set("name", name);
+    o.set("position", Vec(CellX(a.col), CellY(a.row) - 0.5f + height));
+    bool haveClass = false;
+    SetHazardEntities(o, a, haveClass);
+    if (!haveClass)
+        throw engine::DataError(file + ":" + std::to_string(a.line) + ": hazard: the template " +
+                                HazardTemplatePath(a.className) + " has no " + a.className + " component");
+    AddPush(kids, std::move(o));
+}
+
+int CountEntities(const engine::Data& o) {
+    int n = 0;
+    if (const engine::Data* comps = o.find("components"); comps && comps->isArray())
+        for (const engine::Data& c : comps->items()) {
+            const engine::TypeInfo* info =
+                engine::ComponentRegistry::Find(c["type"].isString() ? c["type"].asString() : std::string());
+            if (info && info->IsA("abaseEntity")) ++n;
+        }
+    if (const engine::Data* kids = o.find("children"); kids && kids->isArray())
+        for (const engine::Data& k : kids->items()) n += CountEntities(k);
+    return n;
+}
+
 }  // namespace
+
+std::string HazardTemplatePath(const std::string& className) { return "Hazards/" + className; }
+
+int HazardEntityCount(const std::string& className) {
+    auto t = engine::Resources::Load(HazardTemplatePath(className));
+    if (!t) return 1;
+    return std::max(1, CountEntities(t->root));
+}
 
 engine::Data FloorObjectData(const FloorDesign& d) {
     engine::Data root = engine::Data::Object();
@@ -633,6 +706,12 @@ engine::Data FloorObjectData(const FloorDesign& d) {
                 continue;
             }
         }
+        if (!a.guard) {
+            if (auto t = engine::Resources::Load(HazardTemplatePath(a.className))) {
+                AddHazardFromTemplate(kids, t->root, a, "Hazard-" + std::to_string(i), d.file);
+                continue;
+            }
+        }
         // No template for the kind: a plain enemy entity that is switched and counted.
         std::string type = FirstRegistered({a.className.c_str(), "EnemyPlace"});
         engine::Data o = Obj(a.guard ? "Guard" : "Hazard", CellX(a.col), CellY(a.row), "Enemy");
@@ -672,9 +751,22 @@ engine::Data FloorObjectData(const FloorDesign& d) {
     }
     place("FinishTrigger", d.hasFinish, d.finishCol, kFloorRows - 2, "LevelFinish");
     if (d.design == "Ceiling") {
-        // The flying platforms wait above the roof, the building's width, and
-        // sink through it once the loot is taken.
-        AddPush(kids, Obj("FlyingPlatformPlace", 0, 5.0f, nullptr));
+        // The flying platforms wait above the roof, side by side over the
+        // building's width, and sink through it once the loot is taken.
+        engine::Data placeObj = Obj("FlyingPlatformPlace", 0, 5.0f, nullptr);
+        engine::Data slots = engine::Data::Array();
+        for (int k = 0; k < kPlatformCount; ++k) {
+            engine::Data slot = Obj("Slot-" + std::to_string(k), -8.0f + 4.0f * static_cast<float>(k), 0, nullptr);
+            engine::Data platform = engine::Data::Object();
+            platform.set("name", "FlyingPlatform");
+            platform.set("template", "Hazards/FlyingPlatform");
+            engine::Data pk = engine::Data::Array();
+            pk.push_back(std::move(platform));
+            slot.set("children", std::move(pk));
+            slots.push_back(std::move(slot));
+        }
+        placeObj.set("children", std::move(slots));
+        AddPush(kids, std::move(placeObj));
     }
     root.set("children", std::move(kids));
     return root;

@@ -80,6 +80,17 @@ FloorDesign ParseFloorFile(const std::string& text, const std::string& file);
 // The object data of a floor (what a JSON template would hold).
 engine::Data FloorObjectData(const FloorDesign& design);
 
+// The flying platforms above the roof, 4 units wide each, across the building.
+constexpr int kPlatformCount = 5;
+// Where the platforms wait: the ceiling's place is 5 above the ceiling, 1 above the top floor.
+constexpr float kPlatformStartY = 6.0f;
+
+// The template of a hazard class: "Hazards/Laser".
+std::string HazardTemplatePath(const std::string& className);
+// Entities a hazard of this class brings (the coil's arc is one of its own);
+// 1 without a template.
+int HazardEntityCount(const std::string& className);
+
 // The template of a guard kind (GameEntities value): "Enemies/Cop1".
 std::string GuardTemplatePath(int gameEntity);
 

@@ -14,6 +14,8 @@
 #include "engine/render/Light2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Navigation.h"
+#include "engine/ui/Window.h"
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
 #include "foundation/MessageBus.h"
@@ -123,7 +125,18 @@ void LevelManager::Update() {
     info.levelTimeRaw += engine::Time::deltaTime;
     // The source moves on every frame, paused or not, so a script can resume.
     inputManager->BeginFrame();
-    if (inputManager->source().KeyReleased(HeroKey::Escape)) PauseMenu::PauseOrUnpause(!PauseMenu::isGamePaused);
+    const InputSource& keys = inputManager->source();
+    if (keys.KeyReleased(HeroKey::Escape)) {
+        // The menus close a window on Escape's press; its release is not a
+        // pause too. One the menus did not see (a tap within one frame, a
+        // script's) closes the top window first.
+        if (escapeTakenByMenu_)
+            escapeTakenByMenu_ = false;
+        else if (engine::UIPanel* window = engine::UINavigation::TopPanel())
+            window->Cancel();
+        else
+            PauseMenu::PauseOrUnpause(!PauseMenu::isGamePaused);
+    }
     if (auto* panel = pauseMenuObject.get()) {
         panel->SetActive(PauseMenu::isGamePaused);
         if (PauseMenu::isGamePaused) panel->transform()->SetAsLastSibling();
@@ -153,6 +166,12 @@ void LevelManager::Update() {
     if (auto* sprite = pc->spriteRenderer.get()) sprite->SetColor(info.playerColor);
     pc->Run(inputManager->inputValues);
     ++heroFrames_;
+}
+
+// The menus read their keys after this component's Update.
+void LevelManager::LateUpdate() {
+    if (engine::UINavigation::cancelledThisFrame() && inputManager && inputManager->source().KeyHeld(HeroKey::Escape))
+        escapeTakenByMenu_ = true;
 }
 
 void LevelManager::HandleGameOver(const MSG_GameOver&) {

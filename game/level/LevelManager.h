@@ -36,6 +36,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
     void OnApplicationQuit() override;
 
@@ -55,4 +56,6 @@ private:
     int heroFrames_ = 0;
     bool subscribed_ = false;
     bool reported_ = false;
+    // Escape closed a window: its coming release is the menu's.
+    bool escapeTakenByMenu_ = false;
 };

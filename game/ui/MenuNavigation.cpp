@@ -1,6 +1,8 @@
 #include "ui/MenuNavigation.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/platform/AppInfo.h"
 #include "engine/core/Runtime.h"
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
@@ -35,6 +37,11 @@ void MenuNavigation::GoToMainMenu() { UnpauseAndLoad("MainMenuScene"); }
 void MenuNavigation::GoToStore() { UnpauseAndLoad("StoreScene"); }
 
 void MenuNavigation::QuitApplication() { engine::Runtime::Get().RequestQuit(); }
+
+void MenuNavigation::Start() {
+    if (engine::AppInfo::Platform() != "WebGLPlayer") return;
+    if (engine::GameObject* quit = engine::GameObject::Find("Quit")) quit->SetActive(false);
+}
 
 NABBER_COMPONENT(MenuNavigation, "MenuNavigation") {
     t.Action("GoToLevelMenu", &MenuNavigation::GoToLevelMenu)

@@ -13,4 +13,7 @@ public:
     void GoToMainMenu();
     void GoToStore();
     void QuitApplication();
+
+    // A browser page cannot be quit: its menu's "Quit" button is hidden there.
+    void Start() override;
 };

@@ -10,6 +10,7 @@
 #include "items/Effect_Invis.h"
 #include "items/UI_InventorySlot.h"
 #include "level/LevelInfo.h"
+#include "support/LevelStart.h"
 
 using engine::GameObject;
 
@@ -38,6 +39,7 @@ protected:
         gd.levelNumber = 1;
         gd.levelInfo->PrepareNewLevel(gd.buildingNumber, 1);
         ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("LevelScene"));
+        testsupport::CloseHelpWindow();
         Frame({});
         Frame({});
     }

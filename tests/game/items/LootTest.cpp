@@ -7,6 +7,7 @@
 #include "engine/render/AnimationPlayer.h"
 #include "engine/render/Light2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "progress/GamePreferences.h"
 #include "items/Loot.h"
 #include "items/LootAlarm.h"
 #include "items/LootDisplay.h"
@@ -85,6 +86,27 @@ TEST_F(LootTest, TheLootGoesAtOnceAndItsHolderWhenTheAlarmHasRung) {
         MsgBus::MessageBus::Instance().Unsubscribe<MSG_TimerState>(&heard, &TimerHeard::On);
         engine::DestroyImmediate(hero);
     }
+}
+
+// With reduced flashing the alarm lamp is lit and glows steadily, dimmer,
+// for the whole ring.
+TEST_F(LootTest, ReducedFlashingKeepsTheAlarmLightSteady) {
+    GamePreferences::set_reducedFlashing(true);
+    engine::GameObject* holderObject = LootPlace(5.0f);
+    auto* alarm = Child(holderObject, "AlarmLight")->GetComponent<LootAlarm>();
+    Frames(2);
+    engine::GameObject* hero = Body(holderObject->transform()->position().x);
+    for (int i = 0; i < 10 && !alarm->ringing(); ++i) Frames(1);
+    ASSERT_TRUE(alarm->ringing());
+    EXPECT_FALSE(alarm->GetComponent<engine::AnimationPlayer>()->enabled());
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(alarm->GetComponent<engine::SpriteRenderer>()->sprite()->name, "items/alarm_on");
+        EXPECT_TRUE(alarm->glow->gameObject()->activeSelf());
+        EXPECT_NEAR(alarm->glow->intensity, alarm->glowIntensity * 0.4f, 1e-5);
+        Frames(7);
+    }
+    GamePreferences::set_reducedFlashing(false);
+    engine::DestroyImmediate(hero);
 }
 
 // The loot shows its level's picture; the tutorial always the first.

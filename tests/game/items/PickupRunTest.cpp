@@ -40,6 +40,8 @@ TEST_F(PickupRunTest, TheDescentTakesTheLootCoinsAGemAndAPickUp) {
     auto script = engine::Assets::Find("input/descent-level-1.input");
     ASSERT_TRUE(script.has_value());
     Prepare(1, false);
+    // The script dawdles; the platforms rise instead of catching him.
+    settings().difficultyLevel = Globals::DebuggingDifficulyLevel;
     engine::CommandLine::Set("--keyboard", "");
     engine::CommandLine::Set("--input", *script);
     engine::LogCapture log;

@@ -3,7 +3,10 @@
 // every purchase.
 #include "game/ui/MenuFixture.h"
 
+#include <fstream>
 #include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/platform/Storage.h"
 #include "foundation/Globals.h"
@@ -11,6 +14,7 @@
 #include "items/InventoryInfo.h"
 #include "items/StoreManager.h"
 #include "items/StoreProductManager.h"
+#include "services/AnalyticsManager.h"
 
 using engine::GameObject;
 
@@ -30,6 +34,17 @@ protected:
     void SetUp() override {
         MenuTest::SetUp();
         StoreManager::Reset();
+        Oxlumen::NabberNed::Analytics::AnalyticsManager::SetService(nullptr);
+    }
+    // The analytics events written so far: name and product.
+    std::vector<std::pair<std::string, std::string>> Events() {
+        std::ifstream in(dataDir() + "/analytics.jsonl");
+        std::vector<std::pair<std::string, std::string>> out;
+        for (std::string line; std::getline(in, line);) {
+            auto j = nlohmann::json::parse(line);
+            out.emplace_back(j["event"], j["parameters"].value("ProductID", ""));
+        }
+        return out;
     }
     void TearDown() override {
         StoreManager::Reset();
@@ -127,6 +142,7 @@ TEST_F(ShopTest, OneCoinShortOpensTheNoticeAndChangesNothing) {
     auto stored = StoredRecord();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->coinBalance, 0) << "nothing was saved for a refused purchase";
+    EXPECT_EQ(Events(), (std::vector<std::pair<std::string, std::string>>{{"NotEnoughBalance", "com.oxlumen.3Bundles"}}));
 }
 
 TEST_F(ShopTest, CancellingThePromptClearsTheCartWithTheUnpauseSound) {
@@ -231,6 +247,9 @@ TEST_F(ShopTest, TheStoreWindowBuysAndShowsTheNewBalance) {
     EXPECT_EQ(coins(), "11");
     EXPECT_EQ(settings().inventory[static_cast<int>(CollectibleTypes::Clock)].available, 3);
     EXPECT_EQ(LiveWindows(), (std::vector<std::string>{"StoreWindow-1", "PurchaseSuccessfulWindow-1"}));
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0].first, "SuccessPurchase");
+    EXPECT_FALSE(Events()[0].second.empty());
 }
 
 }  // namespace

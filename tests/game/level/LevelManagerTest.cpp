@@ -37,6 +37,7 @@
 #include "services/Connectivity.h"
 #include "support/EngineFixture.h"
 #include "ui/PauseMenu.h"
+#include "support/LevelStart.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ protected:
         Oxlumen::Networking::Connectivity::SetProbe(nullptr);
         engine::CommandLine::Clear();
         Globals::ForceKeyboardInput = false;
+        Globals::SlowDownFlyingPlatform = false;
         PauseMenu::isGamePaused = false;
         MsgBus::MessageBus::Instance().Clear();
         EngineTest::TearDown();
@@ -73,6 +75,7 @@ protected:
         gd.settingsInfo->showTutorial = false;
         gd.levelInfo->PrepareNewLevel(gd.buildingNumber, level);
         ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("LevelScene"));
+        testsupport::CloseHelpWindow();
     }
     static LevelInfo& level() { return *GameManager::EnsureGameData().levelInfo; }
     static PlayerController& hero() { return *engine::GameObject::FindWithTag("Player")->GetComponent<PlayerController>(); }
@@ -245,6 +248,7 @@ protected:
         EXPECT_TRUE(script.has_value());
         if (!script) return {};
         engine::CommandLine::Set("--level", "1");
+        engine::CommandLine::Set("--slow-platforms", "");
         engine::CommandLine::Set("--keyboard", "");
         engine::CommandLine::Set("--input", *script);
         engine::LogCapture log;

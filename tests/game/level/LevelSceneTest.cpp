@@ -98,6 +98,8 @@ TEST_F(LevelSceneTest, TheDescentScriptTakesTheHeroFiveFloorsDownAlive) {
     auto script = engine::Assets::Find("input/descent-level-1.input");
     ASSERT_TRUE(script.has_value());
     Prepare(1);
+    // The script dawdles; the platforms rise instead of catching him.
+    GameManager::EnsureGameData().settingsInfo->difficultyLevel = Globals::DebuggingDifficulyLevel;
     engine::CommandLine::Set("--keyboard", "");
     engine::CommandLine::Set("--input", *script);
     ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("LevelScene"));

@@ -22,6 +22,7 @@
 #include "support/SdlEvents.h"
 #include "support/VirtualPad.h"
 #include "ui/PauseMenu.h"
+#include "support/LevelStart.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ protected:
         gd.settingsInfo->showTutorial = false;
         gd.levelInfo->PrepareNewLevel(gd.buildingNumber, 1);
         if (!engine::Runtime::Get().LoadSceneNow("LevelScene")) return nullptr;
+        testsupport::CloseHelpWindow();
         for (int i = 0; i < 10; ++i) Frame({});
         auto* hero = engine::GameObject::FindWithTag("Player");
         return hero ? hero->GetComponent<PlayerController>() : nullptr;

@@ -21,6 +21,7 @@
 #include "support/EngineFixture.h"
 #include "support/SdlEvents.h"
 #include "ui/PauseMenu.h"
+#include "support/LevelStart.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ protected:
         gd.settingsInfo->showTutorial = false;
         gd.levelInfo->PrepareNewLevel(gd.buildingNumber, 1);
         ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("LevelScene"));
+        testsupport::CloseHelpWindow();
         Frame();
         effects = GameManager::soundManager ? GameManager::soundManager->audioSource.get() : nullptr;
         ASSERT_NE(effects, nullptr);

@@ -1,0 +1,68 @@
+# The browser build (emcmake): static libraries linked whole into one page,
+# the libraries from the prefix scripts/web.sh fills, the assets and the font
+# packed as the page's preloaded data.
+set(NABBER_WEB_PREFIX "" CACHE PATH "Where scripts/web.sh installed the browser build's libraries")
+set(NABBER_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH "The font packed into the page")
+set(NABBER_WEB_OUTPUT "${CMAKE_BINARY_DIR}" CACHE PATH "Where nabber.html and its files go")
+set(NABBER_LIBRARY_TYPE STATIC)
+
+# Exceptions are caught by the game (data files, save files), so they stay on
+# (OFF only to measure what they cost: a throw then stops the page).
+option(NABBER_WEB_EXCEPTIONS "Catch C++ exceptions in the browser build" ON)
+if(NABBER_WEB_EXCEPTIONS)
+  add_compile_options(-fexceptions)
+  add_link_options(-fexceptions)
+endif()
+
+# SDL2_image's config asks for libpng even when it was built without it (its
+# own deflate writes the PNG pictures): an empty target stands in.
+if(NOT TARGET PNG::PNG)
+  add_library(PNG::PNG INTERFACE IMPORTED)
+endif()
+
+# The static libraries' configs name their targets -static; the game names the plain ones.
+macro(nabber_web_targets)
+foreach(pair SDL2::SDL2=SDL2::SDL2-static SDL2_image::SDL2_image=SDL2_image::SDL2_image-static
+             SDL2_ttf::SDL2_ttf=SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer=SDL2_mixer::SDL2_mixer-static)
+  string(REPLACE "=" ";" pair "${pair}")
+  list(GET pair 0 plain)
+  list(GET pair 1 static)
+  if(NOT TARGET ${plain} AND TARGET ${static})
+    add_library(${plain} INTERFACE IMPORTED)
+    set_target_properties(${plain} PROPERTIES INTERFACE_LINK_LIBRARIES ${static})
+  endif()
+endforeach()
+endmacro()
+
+# Tools run at build time (sfxgen) run under node with the real file system.
+function(nabber_web_host_tool target)
+  # Synchronous start: this emscripten would fetch() the .wasm, which newer node refuses for a path.
+  target_link_options(${target} PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0)
+endfunction()
+
+# The page: nabber.html from web/shell.html, with nabber.js, nabber.wasm and nabber.data.
+function(nabber_web_page target)
+  set(page_assets ${CMAKE_BINARY_DIR}/page-assets)
+  set_target_properties(${target} PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${NABBER_WEB_OUTPUT})
+  target_link_options(${target} PRIVATE
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+    -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sMINIFY_HTML=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
+    "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
+    # SDL's sound in the browser calls two of emscripten's helpers (a file:
+    # their names start with $, which the build tools would expand).
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl-helpers.json"
+    "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
+    "SHELL:--preload-file ${page_assets}@/assets"
+    "SHELL:--preload-file ${NABBER_WEB_FONT}@/fonts/DejaVuSans.ttf")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+    ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/pre.js)
+  # One folder with the source assets and the synthesised sounds over them.
+  add_custom_target(nabber_page_assets
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${page_assets}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${NABBER_SOURCE_ASSETS} ${page_assets}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${NABBER_GENERATED_ASSETS} ${page_assets}
+    DEPENDS nabber_audio_assets
+    VERBATIM)
+  add_dependencies(${target} nabber_page_assets)
+endfunction()

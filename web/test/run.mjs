@@ -1,0 +1,242 @@
+// Plays the browser build in headless Chromium through the DevTools protocol.
+//   node run.mjs test      the checks; prints "N passed, N failed", exit 1 on a failure
+//   node run.mjs measure   the page's compressed size and the frame time of a 500-floor level
+// NABBER_WEB_DIR is the folder with nabber.html; CHROMIUM the browser (Debian's by default).
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+const dir = path.resolve(process.env.NABBER_WEB_DIR || fileURLToPath(new URL('../../build-web', import.meta.url)));
+const mode = process.argv[2] || 'test';
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const shots = path.join(dir, 'screens');
+
+// The 1280x720 page's layout: the main menu's buttons and the level's on-screen controls.
+const VIEW = { width: 1280, height: 720 };
+const TUTORIAL_BUTTON = [640, 312], QUIT_BUTTON = [640, 528];
+const LEFT = [110, 620], JUMP = [990, 620], RIGHT = [1170, 620];
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream', '.png': 'image/png' };
+
+// Serves only the files directly in dir, on the loopback address.
+function serve() {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'nabber.html';
+    const file = path.join(dir, name);
+    if (name.includes('/') || name.includes('\\') || path.dirname(file) !== dir || !fs.existsSync(file)) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                         'Cache-Control': 'no-store' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// gl: the flags that choose the graphics; by default Chromium's software GL,
+// which gives this Chromium no WebGL, so SDL draws with its software renderer.
+async function launch(gl = ['--use-gl=swiftshader']) {
+  const args = ['--headless=new', ...gl, '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--no-first-run',
+                '--autoplay-policy=user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ executablePath: chromium, headless: false, args, defaultViewport: null,
+                            protocolTimeout: 120000 });
+}
+
+// A page whose console lines are kept, with a way to wait for one.
+async function openPage(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ ...VIEW, hasTouch: true });
+  const state = { lines: [], errors: [], waiters: [] };
+  page.on('console', (m) => {
+    const text = m.text();
+    state.lines.push(text);
+    for (const w of state.waiters.slice()) if (w.test(text)) w.done();
+  });
+  page.on('pageerror', (e) => state.errors.push(String(e)));
+  state.waitFor = (needle, ms) => new Promise((resolve, reject) => {
+    const test = (t) => t.includes(needle);
+    if (state.lines.some(test)) return resolve();
+    const w = { test, done: () => { clearTimeout(timer); state.waiters.splice(state.waiters.indexOf(w), 1); resolve(); } };
+    const timer = setTimeout(() => {
+      state.waiters.splice(state.waiters.indexOf(w), 1);
+      reject(new Error(`no "${needle}" in the console within ${ms / 1000} s` +
+                       (state.errors.length ? `; page errors: ${state.errors.join(' | ')}` : '')));
+    }, ms);
+    state.waiters.push(w);
+  });
+  state.since = () => { state.lines = []; };
+  await page.goto(url);
+  return { page, state };
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function hold(page, [x, y], ms) {
+  await page.touchscreen.touchStart(x, y);
+  await sleep(ms);
+  await page.touchscreen.touchEnd();
+}
+
+// The data folder's files and their bytes, as the game sees them.
+function dataFiles(page) {
+  return page.evaluate(() => {
+    const out = {};
+    for (const name of Module.FS.readdir('/data')) {
+      if (name === '.' || name === '..') continue;
+      const p = '/data/' + name;
+      if (Module.FS.isFile(Module.FS.stat(p).mode)) out[name] = Array.from(Module.FS.readFile(p)).join(',');
+    }
+    return out;
+  });
+}
+
+async function runTests(base) {
+  const results = [];
+  const check = async (name, fn) => {
+    try {
+      await fn();
+      results.push([name, true]);
+      console.log(`ok   ${name}`);
+    } catch (e) {
+      results.push([name, false]);
+      console.log(`FAIL ${name}: ${e.message}`);
+    }
+  };
+  fs.mkdirSync(shots, { recursive: true });
+  const browser = await launch();
+  let saved = null;
+  try {
+    const { page, state } = await openPage(browser, base + '/nabber.html');
+    await check('the page loads and shows the main menu', async () => {
+      await state.waitFor('Scene "MainMenuScene" loaded', 90000);
+      await sleep(1500);
+      await page.screenshot({ path: path.join(shots, 'main-menu.png') });
+      if (state.errors.length) throw new Error(state.errors.join(' | '));
+    });
+    await check('the loading bar is gone and the canvas fills the page', async () => {
+      const r = await page.evaluate(() => ({
+        loading: getComputedStyle(document.getElementById('loading')).display,
+        w: document.getElementById('canvas').clientWidth, h: document.getElementById('canvas').clientHeight,
+        sw: document.documentElement.scrollWidth, sh: document.documentElement.scrollHeight }));
+      if (r.loading !== 'none') throw new Error('the loading screen still shows');
+      if (r.w !== VIEW.width || r.h !== VIEW.height) throw new Error(`canvas ${r.w}x${r.h}`);
+      if (r.sw > VIEW.width || r.sh > VIEW.height) throw new Error(`the page scrolls (${r.sw}x${r.sh})`);
+    });
+    await check('tapping "TUTORIAL" starts the level and sound', async () => {
+      state.since();
+      await page.touchscreen.tap(...TUTORIAL_BUTTON);
+      await state.waitFor('Scene "LevelScene" loaded', 30000);
+      const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+      if (audio !== 'running') throw new Error(`the sound is ${audio || 'missing'} after the tap`);
+    });
+    await check('a few seconds of play on the on-screen buttons', async () => {
+      await sleep(2000);
+      const before = await page.screenshot({ encoding: 'base64' });
+      await hold(page, RIGHT, 1200);
+      await page.touchscreen.tap(...JUMP);
+      await sleep(300);
+      await hold(page, LEFT, 800);
+      await hold(page, RIGHT, 1500);
+      await sleep(500);
+      const after = await page.screenshot({ encoding: 'base64' });
+      fs.writeFileSync(path.join(shots, 'level.png'), Buffer.from(after, 'base64'));
+      if (before === after) throw new Error('the picture did not change while playing');
+      if (state.errors.length) throw new Error(state.errors.join(' | '));
+    });
+    await check('the save files are stored in the browser', async () => {
+      // Every save is copied to IndexedDB; wait for a copy after the last one.
+      const start = await page.evaluate(() => Module.nabberSyncs);
+      for (let i = 0; i < 100 && (await page.evaluate(() => Module.nabberSyncs)) <= start; ++i) await sleep(100);
+      saved = await dataFiles(page);
+      if (!Object.keys(saved).some((n) => n.endsWith('.dat'))) throw new Error('no save file in /data: ' + Object.keys(saved));
+    });
+    await check('after a reload the save file is still there, unchanged', async () => {
+      if (!saved) throw new Error('nothing was saved');
+      state.since();
+      await page.reload();
+      await state.waitFor('Scene "MainMenuScene" loaded', 90000);
+      const now = await dataFiles(page);
+      for (const [name, bytes] of Object.entries(saved)) {
+        if (!name.endsWith('.dat')) continue;
+        if (!(name in now)) throw new Error(`${name} is gone`);
+        if (now[name] !== bytes) throw new Error(`${name} changed`);
+      }
+      if (state.lines.some((l) => /damaged|cannot read/i.test(l))) throw new Error('the game could not read its save');
+    });
+    await check('the menu has no Quit button in the browser', async () => {
+      // Where "QUIT" stands natively; a page cannot be quit, so the tap must do nothing.
+      state.since();
+      await page.touchscreen.tap(...QUIT_BUTTON);
+      await sleep(1000);
+      if (state.lines.some((l) => l.includes('Application ending'))) throw new Error('the game quit');
+    });
+  } finally {
+    await browser.close();
+  }
+  const passed = results.filter((r) => r[1]).length;
+  console.log(`${passed} passed, ${results.length - passed} failed`);
+  return results.length - passed === 0;
+}
+
+async function measure(base) {
+  // The page's files as a server would send them, compressed.
+  let raw = 0, packed = 0;
+  for (const f of ['nabber.html', 'nabber.js', 'nabber.wasm', 'nabber.data']) {
+    const bytes = fs.readFileSync(path.join(dir, f));
+    raw += bytes.length;
+    packed += zlib.gzipSync(bytes, { level: 9 }).length;
+  }
+  console.log(`page size: ${(raw / 1e6).toFixed(2)} MB, ${(packed / 1e6).toFixed(2)} MB compressed (gzip -9); goal < 10 MB`);
+
+  // The frame callback's time, measured in the page around each frame: once
+  // with the test's graphics flags, once with WebGL on SwiftShader through ANGLE.
+  fs.mkdirSync(shots, { recursive: true });
+  const setups = [['software GL (no WebGL: SDL software renderer)', undefined],
+                  ['WebGL on SwiftShader (ANGLE)', ['--use-angle=swiftshader', '--enable-unsafe-swiftshader']]];
+  for (const [label, gl] of setups) {
+    const browser = await launch(gl);
+    try {
+      const { page, state } = await openPage(browser, base + '/nabber.html?args=--level%20500');
+      await state.waitFor('Scene "LevelScene" loaded', 120000);
+      await sleep(2000);
+      const webgl = await page.evaluate(() => !!document.createElement('canvas').getContext('webgl'));
+      const times = await page.evaluate(() => new Promise((resolve) => {
+        const t = [];
+        let t0 = 0;
+        Module.preMainLoop = () => { t0 = performance.now(); };
+        Module.postMainLoop = () => {
+          t.push(performance.now() - t0);
+          if (t.length === 600) { Module.preMainLoop = Module.postMainLoop = undefined; resolve(t); }
+        };
+      }));
+      times.sort((a, b) => a - b);
+      const q = (p) => times[Math.min(times.length - 1, Math.floor(p * times.length))].toFixed(2);
+      console.log(`frame time, 500-floor level, ${label}${webgl ? '' : ' [no WebGL]'}, 600 frames: ` +
+                  `median ${q(0.5)} ms, 90th ${q(0.9)} ms, 99th ${q(0.99)} ms; goal median <= 8 ms`);
+      await page.screenshot({ path: path.join(shots, `level-500-${gl ? 'webgl' : 'software'}.png`) });
+    } finally {
+      await browser.close();
+    }
+  }
+  return true;
+}
+
+const server = await serve();
+const base = `http://127.0.0.1:${server.address().port}`;
+let ok = false;
+try {
+  ok = mode === 'measure' ? await measure(base) : await runTests(base);
+} catch (e) {
+  console.log(`FAIL ${e.message}`);
+  if (mode !== 'measure') console.log('0 passed, 1 failed');
+} finally {
+  server.close();
+}
+process.exit(ok ? 0 : 1);
