@@ -1,5 +1,6 @@
 // One 60 Hz frame of a level in play: level 95 (dark, so every kind of guard
-// walks; hazards and platforms as the floors place them), the hero running
+// walks; hazards as the floors place them, the flying platforms chasing once
+// the loot is taken), the hero running
 // left and right and dropping down the building, at 50 floors against 500.
 // The frame's cost must follow what is near the camera and the hero, not the
 // building's height. The 500-floor case also reports the process's peak
@@ -20,7 +21,9 @@
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
 #include "foundation/Globals.h"
+#include "enemies/FlyingPlatform.h"
 #include "level/LevelInfo.h"
+#include "player/PlayerController.h"
 #include "progress/SettingsInfo.h"
 #include "ui/PauseMenu.h"
 
@@ -38,8 +41,15 @@ void Key(SDL_Scancode sc, bool down) {
 
 // Runs right for two seconds, then left, jumping now and then; back on the
 // roof before he reaches the exit, so both buildings are measured in play.
-void SteerHero(int frame, engine::GameObject* hero) {
+// The flying platforms keep sinking after him but are lifted back before
+// they reach him, so the level never ends.
+void SteerHero(int frame, engine::GameObject* hero, const std::vector<engine::Ref<FlyingPlatform>>& platforms) {
     if (hero && hero->transform()->position().y < -5.0f * 40) hero->transform()->SetPosition({-2.5f, 0.5f});
+    if (hero)
+        for (auto& p : platforms)
+            if (FlyingPlatform* fp = p.get())
+                if (fp->transform()->position().y < hero->transform()->position().y + 8)
+                    fp->transform()->SetPosition({fp->transform()->position().x, hero->transform()->position().y + 25});
     engine::Input::NewFrame();
     int phase = frame % 240;
     if (phase == 0) {
@@ -80,19 +90,25 @@ void BM_LevelFrame(benchmark::State& state) {
         return;
     }
     engine::Ref<engine::GameObject> hero(engine::GameObject::FindWithTag("Player"));
+    if (hero)
+        if (auto* pc = hero->GetComponent<PlayerController>()) pc->dieOnFalling = false;
+    std::vector<engine::Ref<FlyingPlatform>> platforms;
     int frame = 0;
     // Past the start: the building stands, the camera has settled.
     for (; frame < 120; ++frame) {
-        SteerHero(frame, hero.get());
+        SteerHero(frame, hero.get(), platforms);
         rt.Tick(1.0f / 60);
     }
+    for (FlyingPlatform* fp : rt.FindObjectsOfType<FlyingPlatform>(true)) platforms.emplace_back(fp);
     for (auto _ : state) {
-        SteerHero(frame++, hero.get());
+        SteerHero(frame++, hero.get(), platforms);
         rt.Tick(1.0f / 60);
     }
     state.counters["floors"] = gd.levelInfo->totalFloors();
     state.counters["objects"] = static_cast<double>(rt.objectCount());
     state.counters["heroFloor"] = gd.levelInfo->floorCountIndex;
+    state.counters["platforms"] = static_cast<double>(platforms.size());
+    if (rt.activeSceneName() != "LevelScene") state.SkipWithError("the level ended during the measurement");
     state.counters["peakMB"] = PeakMegabytes();
     rt.Reset();
     engine::Input::Reset();

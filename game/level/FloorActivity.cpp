@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
+#include "enemies/FlyingPlatform.h"
 #include "level/LevelInfo.h"
 #include "player/PlayerController.h"
 
@@ -24,6 +25,11 @@ void FloorActivity::Gather() {
     if (!floors) return;
     for (int i = 0; i < floors->childCount(); ++i) floors_.emplace_back(floors->GetChild(i)->gameObject());
     asleep_.assign(floors_.size(), false);
+    // The flying platforms wait on the roof and chase the hero from there:
+    // a floor that holds one never sleeps.
+    keepAwake_.assign(floors_.size(), false);
+    for (size_t i = 0; i < floors_.size(); ++i)
+        keepAwake_[i] = floors_[i]->GetComponentInChildren<FlyingPlatform>(true) != nullptr;
     lo_ = 0;
     hi_ = static_cast<int>(floors_.size()) - 1;
 }
@@ -53,7 +59,7 @@ void FloorActivity::Apply(int lo, int hi) {
         if (i < 0 || i >= static_cast<int>(floors_.size())) return;
         engine::GameObject* f = floors_[static_cast<size_t>(i)].get();
         if (!f) return;
-        if (!awake && f->activeSelf()) {
+        if (!awake && f->activeSelf() && !keepAwake_[static_cast<size_t>(i)]) {
             f->SetActive(false);
             asleep_[static_cast<size_t>(i)] = true;
         } else if (awake && asleep_[static_cast<size_t>(i)]) {

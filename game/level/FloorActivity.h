@@ -8,7 +8,8 @@ namespace engine {
 class GameObject;
 }
 
-// Keeps only the floors near the hero and the camera awake: the others are
+// Keeps only the floors near the hero and the camera awake (and those that
+// hold a flying platform, which chases him from the roof): the others are
 // switched off (their guards, hazards, pick-ups and colliders rest) until the
 // hero or the camera comes within reach, so a frame costs the same in a
 // 500-floor building as in a 50-floor one. On the building's root ("Level").
@@ -27,6 +28,7 @@ private:
 
     std::vector<engine::Ref<engine::GameObject>> floors_;  // from the top: position 0 first
     std::vector<bool> asleep_;
+    std::vector<bool> keepAwake_;
     int lo_ = 0, hi_ = -1;
     bool gathered_ = false;
 };
