@@ -1,4 +1,4 @@
-// nabber --headless --soak SECONDS --seed N: plays the real scenes with
+// nabber [--headless] --soak SECONDS --seed N: plays the real scenes with
 // random but seeded keys (menus, levels, pauses, restarts, items, the shop,
 // settings) and checks the game's invariants after every frame. The first
 // broken one ends the run with exit code 1, naming the frame and the seed.
@@ -61,12 +61,16 @@ private:
     using Clock = std::chrono::steady_clock;
 
     // ---- input ----
+    // In a window the backend starts each frame and pumps SDL's queue, so the
+    // keys go through it; headless they go straight to the input.
+    static bool windowed() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
     static void Send(SDL_Scancode sc, bool down) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         e.key.keysym.scancode = sc;
-        engine::Input::HandleEvent(e);
+        if (windowed()) SDL_PushEvent(&e);
+        else engine::Input::HandleEvent(e);
     }
     void Hold(SDL_Scancode sc, bool down) {
         if (held_.count(sc) == static_cast<size_t>(down)) return;
@@ -86,7 +90,7 @@ private:
     bool Chance(int oneIn) { return rnd_.NextInt(0, oneIn) == 0; }
 
     void Steer() {
-        engine::Input::NewFrame();
+        if (!windowed()) engine::Input::NewFrame();
         for (auto sc : tapped_) Send(sc, false);
         tapped_.clear();
         if (scene_ == "LevelScene") SteerLevel();
