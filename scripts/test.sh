@@ -1,12 +1,28 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian 12 machine, builds and runs every test,
+# then the sanitizer preset (address and undefined behaviour) with the tests
+# again there, the short soak among them (NABBER_SKIP_ASAN=1 leaves it out),
 # then the browser build and its test (NABBER_SKIP_WEB=1 leaves those out).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-build_dir="${NABBER_BUILD_DIR:-$(dirname "$here")/build}"
+root="$(dirname "$here")"
+build_dir="${NABBER_BUILD_DIR:-$root/build}"
+jobs="$(nproc 2>/dev/null || echo 2)"
 "$here/setup.sh" test
 cd "$build_dir"
-ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)"
+ctest --output-on-failure -j "$jobs"
+
+if [ "${NABBER_SKIP_ASAN:-0}" != 1 ]; then
+  cd "$root"
+  cmake --preset asan
+  cmake --build --preset asan -j "$jobs"
+  # Leaks in the system's display and audio libraries are not ours to fix.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
+  export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+  ctest --preset asan -j "$jobs"
+  unset ASAN_OPTIONS UBSAN_OPTIONS
+fi
+
 if [ "${NABBER_SKIP_WEB:-0}" != 1 ]; then
   "$here/web.sh"
   "$here/web.sh" test

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,11 @@ private:
     bool startQueued_ = false;
     bool destroying_ = false;
     unsigned hooks_ = kUpdate | kLateUpdate | kFixedUpdate;
+    // Attach order: the frame lists are kept in it.
+    uint64_t seq_ = 0;
+    // The frame lists this component left while its object was inactive;
+    // it goes back into them, in attach order, when the object wakes.
+    unsigned asleep_ = 0;
 };
 
 }  // namespace engine

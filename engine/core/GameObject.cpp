@@ -32,6 +32,8 @@ void GameObject::RefreshActive(bool parentActive) {
     Runtime& rt = Runtime::Get();
     bool loading = rt.loading_ > 0;
     if (now) {
+        for (auto& c : components_)
+            if (c->asleep_) rt.Wake(c.get());
         if (!loading) AwakeAll();
     } else {
         for (size_t i = 0; i < components_.size(); ++i) {

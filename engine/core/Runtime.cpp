@@ -59,9 +59,32 @@ std::unique_ptr<GameObject> Runtime::DetachRoot(GameObject* go) {
 void Runtime::OnComponentAttached(Component* c) {
     if (c->typeName_.empty())
         if (const TypeInfo* t = ComponentRegistry::Find(std::type_index(typeid(*c)))) c->typeName_ = t->name;
+    c->seq_ = nextSeq_++;
     updateList_.push_back(c);
     lateList_.push_back(c);
     fixedList_.push_back(c);
+}
+
+void Runtime::Wake(Component* c) {
+    std::pair<std::vector<Component*>*, Component::Hook> lists[] = {
+        {&updateList_, Component::kUpdate}, {&lateList_, Component::kLateUpdate}, {&fixedList_, Component::kFixedUpdate}};
+    for (auto [list, hook] : lists) {
+        if (!(c->asleep_ & hook)) continue;
+        c->asleep_ &= ~static_cast<unsigned>(hook);
+        auto at = std::lower_bound(list->begin(), list->end(), c->seq_,
+                                   [](const Component* a, uint64_t seq) { return a->seq_ < seq; });
+        size_t index = static_cast<size_t>(at - list->begin());
+        list->insert(at, c);
+        // A walk in progress visits it where it stood before it slept.
+        if (walkList_ == list) {
+            if (index <= walkIndex_) {
+                ++walkIndex_;
+                ++walkEnd_;
+            } else if (index <= walkEnd_) {
+                ++walkEnd_;
+            }
+        }
+    }
 }
 
 void Runtime::QueueStart(Component* c) {
@@ -185,7 +208,17 @@ void Runtime::ProcessDestroys() {
 }
 
 void Runtime::Compact(std::vector<Component*>& list, Component::Hook hook) {
-    list.erase(std::remove_if(list.begin(), list.end(), [hook](Component* c) { return c->isDestroyed() || !c->hasHook(hook); }),
+    // Components of inactive objects sleep outside the list, so a frame walks
+    // only what can run (a tall building's far floors cost nothing).
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [hook](Component* c) {
+                                  if (c->isDestroyed() || !c->hasHook(hook)) return true;
+                                  if (c->gameObject_ && !c->gameObject_->activeInHierarchy() && !c->gameObject_->isBeingDestroyed()) {
+                                      c->asleep_ |= hook;
+                                      return true;
+                                  }
+                                  return false;
+                              }),
                list.end());
 }
 
@@ -213,9 +246,10 @@ void Runtime::RunStarts() {
 
 void Runtime::RunList(std::vector<Component*>& list, Component::Hook hook) {
     // Components added during the walk wait for the next frame.
-    size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
+    walkList_ = &list;
+    walkEnd_ = list.size();
+    for (walkIndex_ = 0; walkIndex_ < walkEnd_; ++walkIndex_) {
+        Component* c = list[walkIndex_];
         if (c->isDestroyed() || !c->hasHook(hook) || !c->started_ || !c->isActiveAndEnabled()) continue;
         switch (hook) {
             case Component::kUpdate: c->Update(); break;
@@ -223,6 +257,7 @@ void Runtime::RunList(std::vector<Component*>& list, Component::Hook hook) {
             case Component::kFixedUpdate: c->FixedUpdate(); break;
         }
     }
+    walkList_ = nullptr;
 }
 
 void Runtime::Tick(float frameSeconds) {

@@ -115,6 +115,8 @@ private:
     void ProcessDestroys();
     void ProcessSceneLoad();
     void Compact(std::vector<Component*>& list, Component::Hook hook);
+    // Puts a component whose object became active back into the lists it left.
+    void Wake(Component* c);
     void FreeGraveyard();
     void DestroyTree(GameObject* go);
     void DoLoadScene(const std::string& name);
@@ -162,6 +164,10 @@ private:
     bool inFrame_ = false;
     int loading_ = 0;
     Scene* buildTarget_ = nullptr;
+    uint64_t nextSeq_ = 1;
+    // The list being walked, its position and its end (a wake inserts into it).
+    std::vector<Component*>* walkList_ = nullptr;
+    size_t walkIndex_ = 0, walkEnd_ = 0;
     friend class GameObject;
     friend class Component;
 };

@@ -9,6 +9,9 @@
 #include "engine/core/Runtime.h"
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
+#include "level/BuildingPlan.h"
+#include "level/FloorActivity.h"
+#include "level/FloorFile.h"
 #include "level/FloorManager.h"
 #include "level/LevelInfo.h"
 #include "level/LevelParameters.h"
@@ -45,6 +48,7 @@ void LevelGen::GenerateFloors(LevelParameters& levelParameters) {
 
     if (engine::GameObject* old = engine::GameObject::Find("Level")) rt.DestroyImmediate(old);
     engine::GameObject* level = rt.CreateObject("Level");
+    level->AddComponent<FloorActivity>();
     Create("Floors/Ceiling", level->transform(), {0, 1});
     engine::GameObject* floors = rt.CreateObject("Floors", level->transform());
 
@@ -75,8 +79,14 @@ void LevelGen::GenerateFloors(LevelParameters& levelParameters) {
                 --budget;  // spent on the draw, accepted or not
                 ++count22;
             }
-            // The candidate is built whole and tested on its own FloorManager.
+            // The candidate is tested on its design's values (what its
+            // FloorManager would hold) and only an accepted one is built.
             const std::string path = "Floors/FloorType-" + std::to_string(t);
+            const level::FloorDesign* design = level::FindFloorDesign(path);
+            if (design && !level::Appears(gd.levelNumber, info.litLevel, design->minLevel, design->maxLevel,
+                                          design->attributes))
+                continue;
+            if (design && (upperID & design->floorUpperMask) == 0) continue;
             engine::GameObject* candidate = engine::Resources::Instantiate(path);
             if (!candidate) {
                 engine::Log::Error("LevelGen: the floor template " + path + " did not load");
