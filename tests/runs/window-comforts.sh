@@ -44,8 +44,14 @@ grep -q '"width": 800' "$data/window.json" && grep -q '"height": 450' "$data/win
     { cat "$data/window.json"; echo "the window's size was not kept"; exit 1; }
 
 start
+# The X server may apply the restored size and place a moment after the menu
+# shows, more so on a busy machine.
+restored() { xdotool getwindowgeometry "$wid" | grep -q "$1"; }
+size_ok=1 place_ok=1
+until_ok restored 'Geometry: 800x450' || size_ok=0
+until_ok restored 'Position: 120,90' || place_ok=0
 geometry=$(xdotool getwindowgeometry "$wid")
 stop
-echo "$geometry" | grep -q 'Geometry: 800x450' || { echo "$geometry"; echo "the size was not restored"; exit 1; }
-echo "$geometry" | grep -q 'Position: 120,90' || { echo "$geometry"; echo "the place was not restored"; exit 1; }
+[ $size_ok = 1 ] || { echo "$geometry"; echo "the size was not restored"; exit 1; }
+[ $place_ok = 1 ] || { echo "$geometry"; echo "the place was not restored"; exit 1; }
 echo "screenshot taken, window restored at 120,90 800x450"
