@@ -23,6 +23,11 @@ struct Time {
     // The longest frame the backend hands on: a stall (a dragged window, a
     // breakpoint) becomes frames of this length, never one huge step.
     static constexpr float maximumDeltaTime = 0.1f;
+    // The shortest frame a window runs: with vsync off or on a display faster
+    // than 144 Hz the backend waits for the rest, so the hero's per-frame
+    // rules (his jump's length shrinks above that) stay within what the
+    // floor checks assume.
+    static constexpr float minimumDeltaTime = 1.0f / 144.0f;
 
     // Frame time divided by the time scale, a scale of 0 counting as 1: what
     // real-time movement uses so it keeps its speed under slow motion.

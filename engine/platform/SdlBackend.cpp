@@ -185,9 +185,21 @@ bool SdlBackend::PumpEvents() {
 
 float SdlBackend::FrameSeconds() {
     if (mode_ == Mode::Offscreen) return 1.0f / 60.0f;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 now = SDL_GetPerformanceCounter();
+#ifndef __EMSCRIPTEN__  // the browser paces its own frames
+    if (lastCounter_ != 0) {
+        const double elapsed = static_cast<double>(now - lastCounter_) / frequency;
+        if (elapsed < Time::minimumDeltaTime) {
+            const auto ms = static_cast<Uint32>((Time::minimumDeltaTime - elapsed) * 1000.0);
+            if (ms > 0) SDL_Delay(ms);
+            while (static_cast<double>((now = SDL_GetPerformanceCounter()) - lastCounter_) / frequency < Time::minimumDeltaTime) {
+            }
+        }
+    }
+#endif
     float dt = 1.0f / 60.0f;
-    if (lastCounter_ != 0) dt = static_cast<float>(static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()));
+    if (lastCounter_ != 0) dt = static_cast<float>(static_cast<double>(now - lastCounter_) / frequency);
     lastCounter_ = now;
     return std::clamp(dt, 0.0f, Time::maximumDeltaTime);
 }

@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/SdlBackend.h"
 #include "support/EngineFixture.h"
@@ -73,6 +74,15 @@ TEST_F(BackendEvents, ClosingTheWindowEndsTheRun) {
     SDL_Event e = testsupport::WindowEvent(SDL_WINDOWEVENT_CLOSE);
     ASSERT_EQ(SDL_PushEvent(&e), 1);
     EXPECT_FALSE(backend.PumpEvents());
+}
+
+// Frames back to back in a window (vsync off, a very fast display) are never
+// shorter than the shortest frame the hero's rules are checked for.
+TEST_F(BackendEvents, AWindowsFramesAreNeverShorterThanTheShortestFrame) {
+    SdlBackend backend(SdlBackend::Mode::Window, 64, 48);
+    ASSERT_TRUE(backend.ok()) << backend.error();
+    backend.FrameSeconds();  // the first frame starts the clock
+    for (int i = 0; i < 5; ++i) EXPECT_GE(backend.FrameSeconds(), Time::minimumDeltaTime * 0.999f);
 }
 
 }  // namespace
