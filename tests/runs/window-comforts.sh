@@ -25,7 +25,15 @@ start() {
     "$nabber" --data-dir "$data" >>"$scratch/run.log" 2>&1 &
     pid=$!
     until_ok grep -q 'Scene "MainMenuScene" loaded' "$data/nabber.log"
-    wid=$(xdotool search --sync --pid $pid --name "Nabber Ned" | head -1)
+    until_ok find_window
+}
+# The game's window as it stands now (SDL may replace the first one it made
+# while it sets up its renderer, more slowly under the sanitizers).
+find_window() {
+    for w in $(xdotool search --onlyvisible --pid $pid --name "Nabber Ned" 2>/dev/null); do
+        xdotool getwindowgeometry "$w" >/dev/null 2>&1 && { wid=$w; return 0; }
+    done
+    return 1
 }
 stop() {
     kill -TERM $pid  # SDL turns it into a quit, as closing the window does
@@ -46,11 +54,11 @@ grep -q '"width": 800' "$data/window.json" && grep -q '"height": 450' "$data/win
 start
 # The X server may apply the restored size and place a moment after the menu
 # shows, more so on a busy machine.
-restored() { xdotool getwindowgeometry "$wid" | grep -q "$1"; }
+restored() { find_window && xdotool getwindowgeometry "$wid" | grep -q "$1"; }
 size_ok=1 place_ok=1
 until_ok restored 'Geometry: 800x450' || size_ok=0
 until_ok restored 'Position: 120,90' || place_ok=0
-geometry=$(xdotool getwindowgeometry "$wid")
+geometry=$(xdotool getwindowgeometry "$wid" 2>&1)
 stop
 [ $size_ok = 1 ] || { echo "$geometry"; echo "the size was not restored"; exit 1; }
 [ $place_ok = 1 ] || { echo "$geometry"; echo "the place was not restored"; exit 1; }
