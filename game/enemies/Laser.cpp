@@ -26,17 +26,7 @@ void Laser::OnDestroy() {
     subscribed_ = false;
 }
 
-void Laser::HandleEmp(const MSG_Emp& emp) {
-    engine::GameObject* go = gameObject();
-    if (emp.empActive) {
-        if (!go->activeSelf()) return;
-        go->SetActive(false);
-        offByEmp_ = true;
-    } else if (offByEmp_) {
-        go->SetActive(true);
-        offByEmp_ = false;
-    }
-}
+void Laser::HandleEmp(const MSG_Emp& emp) { emp_.Apply(gameObject(), emp.empActive); }
 
 // Per physics step, so the time machine's rarer steps turn it slower.
 void Laser::FixedUpdate() {

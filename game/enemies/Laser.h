@@ -1,4 +1,5 @@
 #pragma once
+#include "enemies/EmpSwitch.h"
 #include "items/aItem.h"
 
 struct MSG_Emp;
@@ -21,5 +22,5 @@ public:
 
 private:
     bool subscribed_ = false;
-    bool offByEmp_ = false;
+    EmpSwitch emp_;
 };

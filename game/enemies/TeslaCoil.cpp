@@ -16,16 +16,6 @@ void TeslaCoil::OnDestroy() {
 }
 
 // Stays subscribed while off, so the end of the EMP brings it back.
-void TeslaCoil::HandleEmp(const MSG_Emp& emp) {
-    engine::GameObject* go = gameObject();
-    if (emp.empActive) {
-        if (!go->activeSelf()) return;
-        go->SetActive(false);
-        offByEmp_ = true;
-    } else if (offByEmp_) {
-        go->SetActive(true);
-        offByEmp_ = false;
-    }
-}
+void TeslaCoil::HandleEmp(const MSG_Emp& emp) { emp_.Apply(gameObject(), emp.empActive); }
 
 NABBER_COMPONENT(TeslaCoil, "TeslaCoil") { t.Base("aEnemy"); }

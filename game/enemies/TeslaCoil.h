@@ -1,4 +1,5 @@
 #pragma once
+#include "enemies/EmpSwitch.h"
 #include "enemies/aEnemy.h"
 
 struct MSG_Emp;
@@ -15,5 +16,5 @@ public:
 
 private:
     bool subscribed_ = false;
-    bool offByEmp_ = false;
+    EmpSwitch emp_;
 };

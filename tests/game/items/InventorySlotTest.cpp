@@ -16,13 +16,7 @@ using engine::GameObject;
 
 namespace {
 
-GameObject* Obj(const std::string& path) {
-    const size_t slash = path.find('/');
-    GameObject* root = GameObject::Find(path.substr(0, slash));
-    if (!root || slash == std::string::npos) return root;
-    engine::Transform* t = root->transform()->Find(path.substr(slash + 1));
-    return t ? t->gameObject() : nullptr;
-}
+using menutest::Obj;
 
 class InventorySlotTest : public menutest::MenuTest {
 protected:

@@ -14,14 +14,7 @@ using engine::GameObject;
 
 namespace {
 
-// Finds hidden objects too: the root by name, then the path below it.
-GameObject* Obj(const std::string& path) {
-    const size_t slash = path.find('/');
-    GameObject* root = GameObject::Find(path.substr(0, slash));
-    if (!root || slash == std::string::npos) return root;
-    engine::Transform* t = root->transform()->Find(path.substr(slash + 1));
-    return t ? t->gameObject() : nullptr;
-}
+using menutest::Obj;
 
 std::shared_ptr<Score> Entry(int level, int value, int stars, bool passed, int passes, int fails) {
     auto s = std::make_shared<Score>();

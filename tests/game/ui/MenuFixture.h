@@ -12,6 +12,7 @@
 
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
+#include "engine/core/Transform.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -32,6 +33,15 @@
 #include "ui/WindowManager.h"
 
 namespace menutest {
+
+// Finds hidden objects too: the root by name, then the path below it.
+inline engine::GameObject* Obj(const std::string& path) {
+    const size_t slash = path.find('/');
+    engine::GameObject* root = engine::GameObject::Find(path.substr(0, slash));
+    if (!root || slash == std::string::npos) return root;
+    engine::Transform* t = root->transform()->Find(path.substr(slash + 1));
+    return t ? t->gameObject() : nullptr;
+}
 
 class FakeServices : public Oxlumen::Gaming::IGameServicesClient {
 public:
