@@ -16,8 +16,9 @@ if [ "${NABBER_SKIP_ASAN:-0}" != 1 ]; then
   cd "$root"
   cmake --preset asan
   cmake --build --preset asan -j "$jobs"
-  # Leaks in the system's display and audio libraries are not ours to fix.
-  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
+  # Leaks are checked too; the window runs leave that to the headless ones
+  # (tests/runs/xwindow.sh says why).
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
   ctest --preset asan -j "$jobs"
   unset ASAN_OPTIONS UBSAN_OPTIONS

@@ -10,6 +10,8 @@ rm -rf "$scratch"
 mkdir -p "$scratch/home"
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
+# Leaks of the X11 and dbus libraries SDL opens itself are not ours (see xwindow.sh).
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 data=$scratch/data
 
 # Waits up to 20 s for a command to succeed.

@@ -56,7 +56,10 @@ fail() {
 start_game() {
   game_out="$1"
   shift
-  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$nabber" --data-dir "$data" --trace-ui "$@" >"$game_out" 2>&1 &
+  # Under the sanitizers: the X11 and dbus libraries SDL opens and closes
+  # itself leave allocations no stack can name, so a window run checks
+  # everything but leaks (the headless runs check those).
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$nabber" --data-dir "$data" --trace-ui "$@" >"$game_out" 2>&1 &
   game=$!
 }
 
