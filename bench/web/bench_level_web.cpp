@@ -2,6 +2,8 @@
 // build, where Google Benchmark is not built: a warm-up, then batches of
 // frames, each batch timed as a whole (the page's clock is coarse), and the
 // median batch reported per frame. No drawing, like the native benchmark.
+// The browser compiles the code first fast, then optimised in the background,
+// so a throwaway level plays for a while of real time before anything counts.
 // scripts/web.sh bench opens the page in headless Chromium and reads these lines.
 #include <emscripten.h>
 
@@ -14,6 +16,7 @@
 
 namespace {
 
+constexpr double kTierUpMs = 2000;
 constexpr int kWarmUpFrames = 1000;
 constexpr int kBatches = 9;
 constexpr int kFramesPerBatch = 1000;
@@ -51,11 +54,26 @@ bool Measure(int floors) {
     return inLevel;
 }
 
+// Plays until the optimised code has had time to replace the first one.
+void TierUp() {
+    LevelFrameScenario level;
+    if (!level.Start(50).empty()) return;  // Measure says why
+    double start = emscripten_get_now();
+    int frames = 0;
+    while (emscripten_get_now() - start < kTierUpMs) {
+        for (int i = 0; i < 100; ++i) level.Frame();
+        frames += 100;
+    }
+    std::printf("bench-warmup frames=%d ms=%.0f\n", frames, kTierUpMs);
+    level.Stop();
+}
+
 }  // namespace
 
 int main() {
     // The page's data is preloaded at /assets.
     engine::Assets::AddRoot("/assets");
+    TierUp();
     bool ok = Measure(50);
     ok = Measure(500) && ok;
     std::printf("bench-done %s\n", ok ? "ok" : "failed");
