@@ -66,3 +66,13 @@ function(nabber_web_page target)
     VERBATIM)
   add_dependencies(${target} nabber_page_assets)
 endfunction()
+
+# A timing page (bench/): the default page of the compiler beside nabber.html,
+# the same assets preloaded, main running once to its end.
+function(nabber_web_bench_page target)
+  set_target_properties(${target} PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${NABBER_WEB_OUTPUT})
+  target_link_options(${target} PRIVATE
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sMINIFY_HTML=0
+    "SHELL:--preload-file ${CMAKE_BINARY_DIR}/page-assets@/assets")
+  add_dependencies(${target} nabber_page_assets)
+endfunction()

@@ -2,7 +2,8 @@
 # Sets everything up on a fresh Debian 12 machine, builds and runs every test,
 # then the sanitizer preset (address and undefined behaviour) with the tests
 # again there, the short soak among them (NABBER_SKIP_ASAN=1 leaves it out),
-# then the browser build and its test (NABBER_SKIP_WEB=1 leaves those out).
+# then the browser build, its test and its level-frame timing page, run once
+# for its figures, never held to them (NABBER_SKIP_WEB=1 leaves those out).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(dirname "$here")"
@@ -27,4 +28,5 @@ fi
 if [ "${NABBER_SKIP_WEB:-0}" != 1 ]; then
   "$here/web.sh"
   "$here/web.sh" test
+  "$here/web.sh" bench
 fi

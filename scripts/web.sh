@@ -3,6 +3,8 @@
 #   scripts/web.sh           installs what is missing, builds the libraries and the game
 #   scripts/web.sh test      serves build-web/ on 127.0.0.1 and plays it in headless Chromium
 #   scripts/web.sh measure   the page's compressed size and the frame time of a 500-floor level
+#   scripts/web.sh bench     bench_level's level frame (50 and 500 floors) timed in headless
+#                            Chromium, beside build/bin/bench_level's native figures
 # Every library comes from Debian's source packages, built with emcmake into
 # build-web/prefix; emscripten's ports would download and are never used.
 # A second run reuses what is built. NABBER_WEB_JOBS sets the parallelism.
@@ -121,14 +123,16 @@ build_deps() {
   fi
 }
 
+# Builds one target of the game's build (nabber by default).
 build_game() {
+  local target="${1:-nabber}"
   local font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
   # Build-time tools (sfxgen) run under node; the emulator emcmake would pick
   # passes an option newer node refuses.
   emcmake cmake -S "$root" -B "$out/game" -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" -DCMAKE_BUILD_TYPE=Release -DNABBER_BUILD_TESTS=OFF \
-    -DNABBER_BUILD_BENCH=OFF -DNABBER_FUZZ=OFF -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -DNABBER_BUILD_BENCH=ON -DNABBER_FUZZ=OFF -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DNABBER_WEB_PREFIX="$prefix" -DNABBER_WEB_FONT="$font" -DNABBER_WEB_OUTPUT="$out" >/dev/null
-  cmake --build "$out/game" -j "$jobs" --target nabber
+  cmake --build "$out/game" -j "$jobs" --target "$target"
 }
 
 web_tests() {
@@ -154,8 +158,24 @@ case "$want" in
     [ -f "$out/nabber.html" ] || { echo "no $out/nabber.html: run scripts/web.sh first" >&2; exit 1; }
     web_tests "$want"
     ;;
+  bench)
+    install_missing $(grep -hv '^\s*#' "$here/packages-web-test.txt")
+    command -v npm >/dev/null || install_missing npm
+    [ -d "$prefix/lib" ] || { echo "no $prefix: run scripts/web.sh first" >&2; exit 1; }
+    build_game bench_level_web
+    native="${NABBER_BUILD_DIR:-$root/build}/bin/bench_level"
+    native_json=""
+    if [ -x "$native" ]; then
+      native_json="$(mktemp)"
+      trap 'rm -f "$native_json"' EXIT
+      "$native" --benchmark_filter='BM_LevelFrame/' --benchmark_format=json >"$native_json"
+    else
+      echo "no $native: the native column stays empty (build the native tree for it)"
+    fi
+    NABBER_NATIVE_BENCH="$native_json" web_tests bench
+    ;;
   *)
-    echo "usage: scripts/web.sh [build|test|measure]" >&2
+    echo "usage: scripts/web.sh [build|test|measure|bench]" >&2
     exit 2
     ;;
 esac

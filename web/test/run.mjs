@@ -1,6 +1,8 @@
 // Plays the browser build in headless Chromium through the DevTools protocol.
 //   node run.mjs test      the checks; prints "N passed, N failed", exit 1 on a failure
 //   node run.mjs measure   the page's compressed size and the frame time of a 500-floor level
+//   node run.mjs bench     bench_level's level frame timed in the page bench_level_web.html, beside
+//                          the native figures in NABBER_NATIVE_BENCH (bench_level's JSON, optional)
 // NABBER_WEB_DIR is the folder with nabber.html; CHROMIUM the browser (Debian's by default).
 import fs from 'node:fs';
 import http from 'node:http';
@@ -228,14 +230,63 @@ async function measure(base) {
   return true;
 }
 
+// The timing page runs its frames in main and prints "bench-result" lines,
+// then "bench-done ok|failed".
+async function bench(base) {
+  const native = {};
+  const nativeFile = process.env.NABBER_NATIVE_BENCH;
+  if (nativeFile && fs.existsSync(nativeFile) && fs.statSync(nativeFile).size > 0) {
+    const scale = { ns: 1e-6, us: 1e-3, ms: 1, s: 1e3 };
+    for (const b of JSON.parse(fs.readFileSync(nativeFile, 'utf8')).benchmarks || [])
+      if (!b.error_occurred) native[b.name] = b.real_time * scale[b.time_unit];
+  }
+  const browser = await launch();
+  const results = {};
+  let ok = false;
+  try {
+    const { state } = await openPage(browser, base + '/bench_level_web.html');
+    await state.waitFor('bench-done', 600000);
+    for (const line of state.lines) {
+      if (line.startsWith('bench-error')) console.log(line);
+      const m = /^bench-result (\S+) (.*)$/.exec(line);
+      if (m) results[m[1]] = Object.fromEntries(m[2].split(' ').map((kv) => kv.split('=')));
+    }
+    ok = state.lines.includes('bench-done ok') && state.errors.length === 0;
+    if (state.errors.length) console.log(`page errors: ${state.errors.join(' | ')}`);
+  } finally {
+    await browser.close();
+  }
+  const names = ['BM_LevelFrame/50', 'BM_LevelFrame/500'];
+  const ms = (v) => (v === undefined ? '-' : Number(v).toFixed(4));
+  const pad = (t, n) => String(t).padEnd(n);
+  console.log('level frame, ms per frame (native: build/bin/bench_level; Chromium: median of ' +
+              `${results[names[0]]?.batches ?? '?'} batches of ${results[names[0]]?.frames ?? '?'} frames)`);
+  console.log(`${pad('case', 20)}${pad('native', 10)}${pad('Chromium', 10)}Chromium / native`);
+  for (const n of names) {
+    const web = results[n]?.median_ms;
+    const ratio = native[n] && web ? `${(web / native[n]).toFixed(1)}x` : '-';
+    console.log(`${pad(n, 20)}${pad(ms(native[n]), 10)}${pad(ms(web), 10)}${ratio}`);
+  }
+  const r = (a, b) => (a && b ? (a / b).toFixed(2) : '-');
+  console.log(`${pad('500 / 50', 20)}${pad(r(native[names[1]], native[names[0]]), 10)}` +
+              `${pad(r(results[names[1]]?.median_ms, results[names[0]]?.median_ms), 10)}`);
+  for (const n of names)
+    if (results[n]) {
+      const x = results[n];
+      console.log(`Chromium ${n}: batches ${ms(x.min_ms)}..${ms(x.max_ms)} ms, level loaded in ${x.load_ms} ms, ` +
+                  `${x.objects} objects, hero on floor ${x.heroFloor}, wasm memory ${x.heapMB} MB`);
+    }
+  return ok && names.every((n) => results[n]);
+}
+
 const server = await serve();
 const base = `http://127.0.0.1:${server.address().port}`;
 let ok = false;
 try {
-  ok = mode === 'measure' ? await measure(base) : await runTests(base);
+  ok = mode === 'measure' ? await measure(base) : mode === 'bench' ? await bench(base) : await runTests(base);
 } catch (e) {
   console.log(`FAIL ${e.message}`);
-  if (mode !== 'measure') console.log('0 passed, 1 failed');
+  if (mode === 'test') console.log('0 passed, 1 failed');
 } finally {
   server.close();
 }
