@@ -12,6 +12,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/TextLines.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -39,21 +40,6 @@ Library& Lib() {
 std::string Lower(std::string s) {
     for (auto& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     return s;
-}
-
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
-}
-
-std::vector<std::string> Words(const std::string& s) {
-    std::istringstream in(s);
-    std::vector<std::string> out;
-    std::string w;
-    while (in >> w) out.push_back(w);
-    return out;
 }
 
 // strtof rather than from_chars: libc++ 14 (the browser build's) has no
@@ -111,15 +97,7 @@ ArtParseResult ParseArt(const std::string& text, const std::string& file, const 
     };
     std::vector<AnimLine> anims;
 
-    std::vector<std::string> lines;
-    {
-        std::string cur;
-        for (char c : text) {
-            if (c == '\n') { lines.push_back(cur); cur.clear(); }
-            else if (c != '\r') cur += c;
-        }
-        if (!cur.empty()) lines.push_back(cur);
-    }
+    const std::vector<std::string> lines = Lines(text);
     auto err = [&](size_t line, const std::string& what) {
         res.errors.push_back(file + ":" + std::to_string(line + 1) + ": " + what);
     };

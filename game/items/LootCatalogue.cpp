@@ -10,19 +10,17 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/TextLines.h"
 #include "engine/render/Art.h"
 #include "foundation/Globals.h"
 
 namespace {
+
+using engine::Lines;
+using engine::Trim;
+using engine::Words;
 std::mutex namesMutex;
 std::vector<std::string> loadedNames;
-
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
-}
 
 std::vector<std::string> Split(const std::string& s, char sep) {
     std::vector<std::string> out;
@@ -33,25 +31,6 @@ std::vector<std::string> Split(const std::string& s, char sep) {
     }
     out.push_back(Trim(cur));
     return out;
-}
-
-std::vector<std::string> Words(const std::string& s) {
-    std::istringstream in(s);
-    std::vector<std::string> out;
-    std::string w;
-    while (in >> w) out.push_back(w);
-    return out;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string cur;
-    for (char c : text) {
-        if (c == '\n') { lines.push_back(cur); cur.clear(); }
-        else if (c != '\r') cur += c;
-    }
-    if (!cur.empty()) lines.push_back(cur);
-    return lines;
 }
 
 bool IsColour(const std::string& s) {

@@ -10,6 +10,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/TextLines.h"
 #include "engine/core/Resources.h"
 
 namespace level {
@@ -48,12 +49,7 @@ struct Reader {
     }
 };
 
-std::string Trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r");
-    if (a == std::string::npos) return "";
-    size_t b = s.find_last_not_of(" \t\r");
-    return s.substr(a, b - a + 1);
-}
+using engine::Trim;
 std::string StripComment(const std::string& s) {
     size_t h = s.find('#');
     return h == std::string::npos ? s : s.substr(0, h);
