@@ -10,6 +10,7 @@ namespace engine {
 class GameObject;
 class Transform;
 class Collider2D;
+struct TypeInfo;
 
 // Base of every behaviour attached to a GameObject. Override only the hooks you
 // need; an Update/LateUpdate/FixedUpdate that is never overridden is skipped
@@ -31,6 +32,8 @@ public:
 
     // Registered type name ("SpriteRenderer"), empty for unregistered types.
     const std::string& typeName() const { return typeName_; }
+    // Its registry entry, null for unregistered types.
+    const TypeInfo* typeInfo() const { return typeInfo_; }
 
     template <class T> T* GetComponent() const;
 
@@ -60,6 +63,7 @@ private:
 
     GameObject* gameObject_ = nullptr;
     std::string typeName_;
+    const TypeInfo* typeInfo_ = nullptr;
     bool enabled_ = true;
     bool awakened_ = false;
     bool started_ = false;

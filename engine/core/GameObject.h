@@ -1,8 +1,11 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -11,6 +14,34 @@
 namespace engine {
 
 class Scene;
+
+namespace detail {
+// dynamic_cast<T*> of a component, remembered by its most-derived type (the
+// answer and the pointer offset never change for a type): a search for one
+// kind of component among many otherwise pays a failing cast for each.
+template <class T>
+T* CastComponent(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        struct Entry {
+            const std::type_info* type = nullptr;
+            std::ptrdiff_t offset = 0;
+            bool is = false;
+        };
+        static thread_local Entry cache[32];
+        const std::type_info* type = &typeid(*c);
+        auto key = reinterpret_cast<std::uintptr_t>(type);
+        Entry& e = cache[((key >> 3) ^ (key >> 8)) & 31];
+        if (e.type == type) return e.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
+        T* t = dynamic_cast<T*>(c);
+        e.type = type;
+        e.is = t != nullptr;
+        e.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+        return t;
+    }
+}
+}  // namespace detail
 
 // A thing in a scene: name, tag, layer (0-15), an own active flag, a transform
 // and its components.
@@ -56,14 +87,14 @@ public:
     template <class T> T* GetComponent() const {
         for (auto& c : components_)
             if (!c->isDestroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = detail::CastComponent<T>(c.get())) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->isDestroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = detail::CastComponent<T>(c.get())) out.push_back(t);
         return out;
     }
     // Depth-first in hierarchy order, this object first.

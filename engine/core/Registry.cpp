@@ -146,7 +146,7 @@ bool ActionBinding::Invoke(const Data& a) const {
     }
     for (auto& c : go->components()) {
         if (c->isDestroyed()) continue;
-        const TypeInfo* t = ComponentRegistry::Find(c->typeName());
+        const TypeInfo* t = c->typeInfo();
         if (!t || !t->IsA(component)) continue;
         const ActionFn* fn = t->FindAction(action);
         if (!fn) break;
@@ -162,7 +162,7 @@ bool ActionBinding::Invoke(const Data& a) const {
 namespace {
 struct RegistryState {
     std::map<std::string, TypeInfo, std::less<>> byName;
-    std::map<std::type_index, std::string> byType;
+    std::map<std::type_index, const TypeInfo*> byType;
 };
 RegistryState& Reg() {
     static RegistryState r;
@@ -170,13 +170,21 @@ RegistryState& Reg() {
 }
 }  // namespace
 
-const TypeInfo* TypeInfo::base() const { return baseName.empty() ? nullptr : ComponentRegistry::Find(baseName); }
+const TypeInfo* TypeInfo::base() const {
+    if (!base_ && !baseName.empty()) base_ = ComponentRegistry::Find(baseName);
+    return base_;
+}
+
+const FieldInfo* TypeInfo::FindFieldInfo(std::string_view n) const {
+    for (const TypeInfo* t = this; t; t = t->base())
+        for (auto& f : t->fields)
+            if (f.name == n) return &f;
+    return nullptr;
+}
 
 const FieldSetter* TypeInfo::FindField(std::string_view n) const {
-    for (const TypeInfo* t = this; t; t = t->base())
-        for (auto& [k, f] : t->fields)
-            if (k == n) return &f;
-    return nullptr;
+    const FieldInfo* f = FindFieldInfo(n);
+    return f ? &f->set : nullptr;
 }
 
 const ActionFn* TypeInfo::FindAction(std::string_view n) const {
@@ -197,7 +205,7 @@ TypeInfo& ComponentRegistry::Declare(const std::string& name, std::type_index ty
     TypeInfo& info = r.byName[name];
     info.name = name;
     info.type = type;
-    r.byType[type] = name;
+    r.byType[type] = &info;
     return info;
 }
 
@@ -209,14 +217,19 @@ const TypeInfo* ComponentRegistry::Find(std::string_view name) {
 
 const TypeInfo* ComponentRegistry::Find(std::type_index type) {
     auto it = Reg().byType.find(type);
-    return it == Reg().byType.end() ? nullptr : Find(it->second);
+    return it == Reg().byType.end() ? nullptr : it->second;
 }
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {
     const TypeInfo* t = Find(name);
-    if (!t || !t->create) return nullptr;
-    auto c = t->create();
-    c->typeName_ = t->name;
+    return t ? Create(*t) : nullptr;
+}
+
+std::unique_ptr<Component> ComponentRegistry::Create(const TypeInfo& t) {
+    if (!t.create) return nullptr;
+    auto c = t.create();
+    c->typeName_ = t.name;
+    c->typeInfo_ = &t;
     return c;
 }
 

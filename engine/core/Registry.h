@@ -6,6 +6,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -138,8 +139,7 @@ struct FieldCodec<Ref<T>> {
         std::string where = ctx.Where();
         Data copy = d;
         ctx.deferred.push_back([c, copy, &out, where]() {
-            LoadContext local = *c;
-            GameObject* go = ResolveObjectPath(copy, local);
+            GameObject* go = ResolveObjectPath(copy, *c);
             if constexpr (std::is_same_v<T, GameObject>) {
                 out = go;
             } else {
@@ -172,19 +172,47 @@ struct FieldCodec<ActionBinding> {
 
 // ---- component types ----
 using FieldSetter = std::function<void(Component&, const Data&, LoadContext&)>;
+// A field value read once from data and then set on many components (a
+// template built many times). Only for values that never depend on anything
+// but the data: references and library lookups are read each time instead.
+using FieldApply = std::function<void(Component&)>;
+using FieldCompiler = std::function<FieldApply(const Data&, LoadContext&)>;
+
+template <class M>
+struct PlainFieldValue : std::bool_constant<std::is_arithmetic_v<M> || std::is_enum_v<M>> {};
+template <>
+struct PlainFieldValue<std::string> : std::true_type {};
+template <>
+struct PlainFieldValue<Vec2> : std::true_type {};
+template <>
+struct PlainFieldValue<Color> : std::true_type {};
+template <>
+struct PlainFieldValue<Data> : std::true_type {};
+template <class T>
+struct PlainFieldValue<std::vector<T>> : PlainFieldValue<T> {};
+
+struct FieldInfo {
+    std::string name;
+    FieldSetter set;
+    FieldCompiler compile;  // empty: the value is read by set each time
+};
 
 struct TypeInfo {
     std::string name;
     std::string baseName;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract bases
-    std::vector<std::pair<std::string, FieldSetter>> fields;
+    std::vector<FieldInfo> fields;
     std::vector<std::pair<std::string, ActionFn>> actions;
 
     const FieldSetter* FindField(std::string_view n) const;  // includes bases
+    const FieldInfo* FindFieldInfo(std::string_view n) const;  // includes bases
     const ActionFn* FindAction(std::string_view n) const;    // includes bases
     bool IsA(std::string_view typeName) const;               // this type or a base
     const TypeInfo* base() const;
+
+private:
+    mutable const TypeInfo* base_ = nullptr;  // found on first use: bases may register later
 };
 
 template <class T>
@@ -197,6 +225,7 @@ public:
     static const TypeInfo* Find(std::type_index type);
     // Creates a component of a registered, concrete type; null when unknown.
     static std::unique_ptr<Component> Create(std::string_view name);
+    static std::unique_ptr<Component> Create(const TypeInfo& type);
     static std::vector<std::string> Names();
 
     template <class T>
@@ -214,24 +243,39 @@ public:
     template <class M, class C>
     ComponentType& Field(const char* name, M C::*member) {
         static_assert(std::is_base_of_v<C, T>);
-        info_.fields.emplace_back(name, [member](Component& c, const Data& d, LoadContext& ctx) {
-            FieldCodec<M>::Read(d, static_cast<C&>(dynamic_cast<T&>(c)).*member, ctx);
-        });
+        FieldInfo f{name, [member](Component& c, const Data& d, LoadContext& ctx) {
+                        FieldCodec<M>::Read(d, static_cast<C&>(Self(c)).*member, ctx);
+                    }, nullptr};
+        if constexpr (PlainFieldValue<M>::value)
+            f.compile = [member](const Data& d, LoadContext& ctx) -> FieldApply {
+                M v{};
+                FieldCodec<M>::Read(d, v, ctx);
+                return [member, v](Component& c) { static_cast<C&>(Self(c)).*member = v; };
+            };
+        info_.fields.push_back(std::move(f));
         return *this;
     }
     // A field set through a setter (a property with side effects).
     template <class M, class C>
     ComponentType& Property(const char* name, void (C::*setter)(M)) {
-        info_.fields.emplace_back(name, [setter](Component& c, const Data& d, LoadContext& ctx) {
-            std::decay_t<M> v{};
-            FieldCodec<std::decay_t<M>>::Read(d, v, ctx);
-            (static_cast<C&>(dynamic_cast<T&>(c)).*setter)(v);
-        });
+        using V = std::decay_t<M>;
+        FieldInfo f{name, [setter](Component& c, const Data& d, LoadContext& ctx) {
+                        V v{};
+                        FieldCodec<V>::Read(d, v, ctx);
+                        (static_cast<C&>(Self(c)).*setter)(v);
+                    }, nullptr};
+        if constexpr (PlainFieldValue<V>::value)
+            f.compile = [setter](const Data& d, LoadContext& ctx) -> FieldApply {
+                V v{};
+                FieldCodec<V>::Read(d, v, ctx);
+                return [setter, v](Component& c) { (static_cast<C&>(Self(c)).*setter)(v); };
+            };
+        info_.fields.push_back(std::move(f));
         return *this;
     }
     template <class C>
     ComponentType& Action(const char* name, void (C::*fn)()) {
-        info_.actions.emplace_back(name, [fn](Component& c, const Data&) { (static_cast<C&>(dynamic_cast<T&>(c)).*fn)(); });
+        info_.actions.emplace_back(name, [fn](Component& c, const Data&) { (static_cast<C&>(Self(c)).*fn)(); });
         return *this;
     }
     template <class C, class A>
@@ -241,12 +285,18 @@ public:
             LoadContext ctx;
             ctx.field = std::string("argument of ") + name;
             FieldCodec<std::decay_t<A>>::Read(arg, v, ctx);
-            (static_cast<C&>(dynamic_cast<T&>(c)).*fn)(v);
+            (static_cast<C&>(Self(c)).*fn)(v);
         });
         return *this;
     }
 
 private:
+    // Most components are exactly T (its own fields); a derived type's
+    // components reach T's fields through the checked cast.
+    static T& Self(Component& c) {
+        if (typeid(c) == typeid(T)) return static_cast<T&>(c);
+        return dynamic_cast<T&>(c);
+    }
     TypeInfo& info_;
 };
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "engine/core/Assets.h"
@@ -32,6 +33,13 @@ std::string FileRelative(const std::string& path) {
     return slash == std::string::npos ? first : first + path.substr(slash);
 }
 
+// Bumped by ClearCache: compiled templates made before it name templates
+// that may have been read again since.
+uint64_t& Generation() {
+    static uint64_t g = 1;
+    return g;
+}
+
 Vec2 ReadVec(const Data& d, LoadContext& ctx) {
     Vec2 v;
     FieldCodec<Vec2>::Read(d, v, ctx);
@@ -48,28 +56,72 @@ GameObject* ResolveIn(const std::vector<GameObject*>& roots, std::string_view pa
     }
     return nullptr;
 }
+}  // namespace
 
-void ApplyObjectHeader(const Data& d, GameObject* go, LoadContext& ctx) {
-    static const std::set<std::string> known = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                                "components", "children", "template"};
+// One object of a data file, checked once, with its component types, field
+// setters and plain values looked up: building it again only replays this.
+struct CompiledComponent {
+    struct Field {
+        std::string where;  // "Type.field", for errors while building
+        int enabled = -1;   // the "enabled" flag (0 or 1) instead of a field
+        FieldApply apply;   // a value read once...
+        FieldSetter set;    // ...or read each time from *value
+        const Data* value = nullptr;
+    };
+    const TypeInfo* type = nullptr;
+    std::vector<Field> fields;
+};
+
+struct CompiledObject {
+    std::string name;
+    std::string path;  // object path in errors
+    std::shared_ptr<const Template> nested;
+    std::shared_ptr<const CompiledObject> nestedCompiled;
+    bool rename = false;  // a nested template's root takes this name
+    std::optional<std::string> tag;
+    std::optional<std::string> layerName;  // names may change: looked up when built
+    int layer = -1;
+    std::optional<Vec2> position, scale;
+    std::optional<float> rotation;
+    std::vector<CompiledComponent> components;
+    std::vector<CompiledObject> children;
+    std::optional<bool> active;
+};
+
+struct TemplateAccess {
+    static std::shared_ptr<const CompiledObject> Compiled(const Template& t, std::vector<std::string>& open);
+};
+
+namespace {
+
+void CompileObject(const Data& d, CompiledObject& n, LoadContext& ctx, std::vector<std::string>& open);
+
+void CompileHeader(const Data& d, CompiledObject& n, LoadContext& ctx) {
+    static constexpr std::string_view known[] = {"name",  "tag",      "layer",    "active",  "position",
+                                                 "rotation", "scale", "components", "children", "template"};
     for (auto& [k, v] : d.members()) {
         ctx.field = k;
-        if (!known.count(k)) ctx.Fail("unknown object field");
-        if (k == "tag") { ExpectKind(v, Data::Kind::String, ctx); go->SetTag(v.asString()); }
-        else if (k == "layer") {
-            int layer = -1;
-            if (v.isString()) layer = Layers::NameToLayer(v.asString());
-            else if (v.isNumber()) layer = static_cast<int>(v.asNumber());
-            if (layer < 0 || layer > 15) ctx.Fail("unknown layer");
-            go->SetLayer(layer);
-        } else if (k == "position") go->transform()->SetLocalPosition(ReadVec(v, ctx));
-        else if (k == "scale") go->transform()->SetLocalScale(ReadVec(v, ctx));
-        else if (k == "rotation") { ExpectKind(v, Data::Kind::Number, ctx); go->transform()->SetLocalRotation(static_cast<float>(v.asNumber())); }
+        if (std::find(std::begin(known), std::end(known), k) == std::end(known)) ctx.Fail("unknown object field");
+        if (k == "tag") {
+            ExpectKind(v, Data::Kind::String, ctx);
+            n.tag = v.asString();
+        } else if (k == "layer") {
+            n.layerName.reset();
+            n.layer = -1;
+            if (v.isString()) n.layerName = v.asString();
+            else if (v.isNumber()) n.layer = static_cast<int>(v.asNumber());
+            if (!n.layerName && (n.layer < 0 || n.layer > 15)) ctx.Fail("unknown layer");
+        } else if (k == "position") n.position = ReadVec(v, ctx);
+        else if (k == "scale") n.scale = ReadVec(v, ctx);
+        else if (k == "rotation") {
+            ExpectKind(v, Data::Kind::Number, ctx);
+            n.rotation = static_cast<float>(v.asNumber());
+        }
     }
     ctx.field.clear();
 }
 
-void AddComponents(const Data& list, GameObject* go, LoadContext& ctx) {
+void CompileComponents(const Data& list, CompiledObject& n, LoadContext& ctx) {
     ctx.field = "components";
     ExpectKind(list, Data::Kind::Array, ctx);
     for (size_t i = 0; i < list.items().size(); ++i) {
@@ -80,66 +132,140 @@ void AddComponents(const Data& list, GameObject* go, LoadContext& ctx) {
         if (!type || !type->isString()) ctx.Fail("a component needs a \"type\"");
         const TypeInfo* info = ComponentRegistry::Find(type->asString());
         if (!info) ctx.Fail("unknown component type \"" + type->asString() + "\"");
-        auto comp = ComponentRegistry::Create(type->asString());
-        if (!comp) ctx.Fail("component type \"" + type->asString() + "\" cannot be created (abstract)");
-        Component* c = go->Attach(std::move(comp), false);
+        if (!info->create) ctx.Fail("component type \"" + type->asString() + "\" cannot be created (abstract)");
+        CompiledComponent& cc = n.components.emplace_back();
+        cc.type = info;
         for (auto& [k, v] : cd.members()) {
             if (k == "type") continue;
             ctx.field = type->asString() + "." + k;
+            CompiledComponent::Field f;
+            f.where = ctx.field;
             if (k == "enabled") {
                 ExpectKind(v, Data::Kind::Bool, ctx);
-                c->SetEnabled(v.asBool());
-                continue;
+                f.enabled = v.asBool() ? 1 : 0;
+            } else {
+                const FieldInfo* fi = info->FindFieldInfo(k);
+                if (!fi) ctx.Fail("unknown field");
+                if (fi->compile) f.apply = fi->compile(v, ctx);
+                else {
+                    f.set = fi->set;
+                    f.value = &v;
+                }
             }
-            const FieldSetter* set = info->FindField(k);
-            if (!set) ctx.Fail("unknown field");
-            (*set)(*c, v, ctx);
+            cc.fields.push_back(std::move(f));
         }
     }
     ctx.field.clear();
 }
-}  // namespace
 
-GameObject* BuildObject(const Data& d, Transform* parent, LoadContext& ctx, std::vector<GameObject*>* roots) {
+// Checks an object's data and looks up what building it needs; the errors
+// are the ones building it would meet. d must outlive n.
+void CompileObject(const Data& d, CompiledObject& n, LoadContext& ctx, std::vector<std::string>& open) {
     std::string savedPath = ctx.objectPath;
     if (!d.isObject()) ctx.Fail("an object must be a JSON object");
-    std::string name = d.has("name") && d["name"].isString() ? d["name"].asString() : "GameObject";
-    ctx.objectPath = savedPath.empty() ? name : savedPath + "/" + name;
-    GameObject* go = nullptr;
+    n.name = d.has("name") && d["name"].isString() ? d["name"].asString() : "GameObject";
+    ctx.objectPath = savedPath.empty() ? n.name : savedPath + "/" + n.name;
+    n.path = ctx.objectPath;
 
     if (const Data* tpl = d.find("template")) {
         ctx.field = "template";
         ExpectKind(*tpl, Data::Kind::String, ctx);
         auto t = Resources::Load(tpl->asString());
         if (!t) ctx.Fail("template \"" + tpl->asString() + "\" not found");
-        // The template's own references resolve inside the template.
-        LoadContext inner;
-        inner.file = t->file;
-        std::vector<GameObject*> innerRoots;
-        inner.findObject = [&innerRoots](std::string_view p) { return ResolveIn(innerRoots, p); };
-        go = BuildObject(t->root, parent, inner, &innerRoots);
-        for (auto& f : inner.deferred) f();
-        if (d.has("name")) go->SetName(name);
-    } else {
-        go = Runtime::Get().CreateObject(name, parent);
+        if (std::find(open.begin(), open.end(), t->path) != open.end())
+            ctx.Fail("template \"" + tpl->asString() + "\" contains itself");
+        n.nestedCompiled = TemplateAccess::Compiled(*t, open);
+        n.nested = std::move(t);
+        n.rename = d.has("name");
     }
-    if (roots) roots->push_back(go);
-
-    ApplyObjectHeader(d, go, ctx);
-    if (const Data* comps = d.find("components")) AddComponents(*comps, go, ctx);
+    CompileHeader(d, n, ctx);
+    if (const Data* comps = d.find("components")) CompileComponents(*comps, n, ctx);
     if (const Data* kids = d.find("children")) {
         ctx.field = "children";
         ExpectKind(*kids, Data::Kind::Array, ctx);
-        for (auto& k : kids->items()) BuildObject(k, go->transform(), ctx, nullptr);
+        n.children.resize(kids->items().size());
+        for (size_t i = 0; i < n.children.size(); ++i) CompileObject(kids->items()[i], n.children[i], ctx, open);
     }
     if (const Data* active = d.find("active")) {
         ctx.field = "active";
         ExpectKind(*active, Data::Kind::Bool, ctx);
-        go->SetActive(active->asBool());
+        n.active = active->asBool();
     }
     ctx.field.clear();
     ctx.objectPath = savedPath;
+}
+
+// Builds a compiled object under parent. Throws DataError (a reference or a
+// value read at build time); references are queued in ctx.deferred.
+GameObject* Replay(const CompiledObject& n, Transform* parent, LoadContext& ctx, std::vector<GameObject*>* roots,
+                   const std::string& parentPath) {
+    GameObject* go = nullptr;
+    if (n.nestedCompiled) {
+        // The template's own references resolve inside the template.
+        LoadContext inner;
+        inner.file = n.nested->file;
+        std::vector<GameObject*> innerRoots;
+        inner.findObject = [&innerRoots](std::string_view p) { return ResolveIn(innerRoots, p); };
+        try {
+            go = Replay(*n.nestedCompiled, parent, inner, &innerRoots, std::string());
+            for (auto& f : inner.deferred) f();
+        } catch (...) {
+            // Handed up so the caller's clean-up reaches it too.
+            if (roots && !innerRoots.empty()) roots->push_back(innerRoots.front());
+            throw;
+        }
+        if (n.rename) go->SetName(n.name);
+    } else {
+        go = Runtime::Get().CreateObject(n.name, parent);
+    }
+    if (roots) roots->push_back(go);
+    ctx.objectPath = n.path;
+
+    if (n.tag) go->SetTag(*n.tag);
+    if (n.layerName) {
+        int layer = Layers::NameToLayer(*n.layerName);
+        ctx.field = "layer";
+        if (layer < 0 || layer > 15) ctx.Fail("unknown layer");
+        go->SetLayer(layer);
+    } else if (n.layer >= 0) {
+        go->SetLayer(n.layer);
+    }
+    if (n.position) go->transform()->SetLocalPosition(*n.position);
+    if (n.scale) go->transform()->SetLocalScale(*n.scale);
+    if (n.rotation) go->transform()->SetLocalRotation(*n.rotation);
+
+    for (const CompiledComponent& cc : n.components) {
+        Component* c = go->Attach(ComponentRegistry::Create(*cc.type), false);
+        for (const auto& f : cc.fields) {
+            if (f.enabled >= 0) c->SetEnabled(f.enabled != 0);
+            else if (f.apply) f.apply(*c);
+            else {
+                ctx.field = f.where;
+                f.set(*c, *f.value, ctx);
+            }
+        }
+    }
+    ctx.field.clear();
+    for (const CompiledObject& k : n.children) Replay(k, go->transform(), ctx, nullptr, n.path);
+    if (n.active) go->SetActive(*n.active);
+    ctx.objectPath = parentPath;
     return go;
+}
+}  // namespace
+
+std::shared_ptr<const CompiledObject> TemplateAccess::Compiled(const Template& t, std::vector<std::string>& open) {
+    if (t.loaded_ && t.compiled_ && t.compiledGeneration_ == Generation()) return t.compiled_;
+    LoadContext ctx;
+    ctx.file = t.file;
+    auto c = std::make_shared<CompiledObject>();
+    open.push_back(t.path);
+    CompileObject(t.root, *c, ctx, open);
+    open.pop_back();
+    if (t.loaded_) {
+        t.compiled_ = c;
+        t.compiledGeneration_ = Generation();
+    }
+    return c;
 }
 
 std::shared_ptr<const Template> Resources::Load(const std::string& path) {
@@ -157,6 +283,7 @@ std::shared_ptr<const Template> Resources::Load(const std::string& path) {
     auto t = std::make_shared<Template>();
     t->path = path;
     t->file = *file;
+    t->loaded_ = true;
     try {
         std::string ext = fs::path(*file).extension().string();
         if (ext == ".json") t->root = ParseJson(text, *file);
@@ -171,6 +298,14 @@ std::shared_ptr<const Template> Resources::Load(const std::string& path) {
 }
 
 GameObject* Resources::Instantiate(const Template& t, Transform* parent) {
+    std::shared_ptr<const CompiledObject> compiled;
+    try {
+        std::vector<std::string> open;
+        compiled = TemplateAccess::Compiled(t, open);
+    } catch (const DataError& e) {
+        Log::Error(e.what());
+        return nullptr;
+    }
     Runtime& rt = Runtime::Get();
     LoadContext ctx;
     ctx.file = t.file;
@@ -179,7 +314,7 @@ GameObject* Resources::Instantiate(const Template& t, Transform* parent) {
     GameObject* go = nullptr;
     rt.BeginLoading();
     try {
-        go = BuildObject(t.root, parent, ctx, &roots);
+        go = Replay(*compiled, parent, ctx, &roots, std::string());
         for (auto& f : ctx.deferred) f();
     } catch (const DataError& e) {
         rt.EndLoading();
@@ -245,7 +380,10 @@ std::vector<std::string> Resources::ListFolder(const std::string& folder, const 
 }
 
 void Resources::RegisterFormat(const std::string& extension, Format reader) { Formats()[extension] = std::move(reader); }
-void Resources::ClearCache() { Cache().clear(); }
+void Resources::ClearCache() {
+    Cache().clear();
+    ++Generation();
+}
 
 bool LoadSceneFile(const std::string& name) {
     auto file = Assets::Find("scenes/" + name + ".json");
@@ -264,7 +402,12 @@ bool LoadSceneFile(const std::string& name) {
     if (!d.isObject() || !d["objects"].isArray()) ctx.Fail("a scene file holds {\"objects\": [...]}");
     std::vector<GameObject*> roots;
     ctx.findObject = [&roots](std::string_view p) { return ResolveIn(roots, p); };
-    for (auto& o : d["objects"].items()) BuildObject(o, nullptr, ctx, &roots);
+    std::vector<std::string> open;
+    for (auto& o : d["objects"].items()) {
+        CompiledObject n;
+        CompileObject(o, n, ctx, open);
+        Replay(n, nullptr, ctx, &roots, std::string());
+    }
     for (auto& f : ctx.deferred) f();
     return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,11 +14,23 @@ namespace engine {
 class GameObject;
 class Transform;
 
+struct CompiledObject;
+
 // An object template read from a data file ("Items/Clock").
 struct Template {
     std::string path;  // resource path
     std::string file;  // file it came from
     Data root;         // one object
+
+private:
+    friend class Resources;
+    friend struct TemplateAccess;
+    // A loaded template never changes, so what building it needs (types,
+    // fields and values already looked up) is kept with it and dropped with
+    // the cache. A template made by hand may change: it is read each time.
+    bool loaded_ = false;
+    mutable std::shared_ptr<const CompiledObject> compiled_;
+    mutable uint64_t compiledGeneration_ = 0;
 };
 
 // Templates and other resources by path. A resource path "Floors/FloorType-3"
@@ -42,10 +55,6 @@ public:
     static void RegisterFormat(const std::string& extension, Format reader);
     static void ClearCache();
 };
-
-// Builds one object (and its children) from data under parent. Throws
-// DataError. References are queued in ctx.deferred.
-GameObject* BuildObject(const Data& d, Transform* parent, LoadContext& ctx, std::vector<GameObject*>* roots);
 
 // Reads assets/scenes/<name>.json into the scene being built. Throws DataError.
 bool LoadSceneFile(const std::string& name);

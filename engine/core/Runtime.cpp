@@ -57,8 +57,11 @@ std::unique_ptr<GameObject> Runtime::DetachRoot(GameObject* go) {
 }
 
 void Runtime::OnComponentAttached(Component* c) {
-    if (c->typeName_.empty())
-        if (const TypeInfo* t = ComponentRegistry::Find(std::type_index(typeid(*c)))) c->typeName_ = t->name;
+    if (!c->typeInfo_)
+        if (const TypeInfo* t = ComponentRegistry::Find(std::type_index(typeid(*c)))) {
+            c->typeName_ = t->name;
+            c->typeInfo_ = t;
+        }
     c->seq_ = nextSeq_++;
     updateList_.push_back(c);
     lateList_.push_back(c);

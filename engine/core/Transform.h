@@ -42,6 +42,10 @@ public:
     // nothing per step.
     void SetWatched(bool on) { watched_ = on; }
     bool watched() const { return watched_; }
+    // The watching module's own handle for what it keeps of this transform
+    // (-1: none), so a move finds it without a search.
+    int watchHandle() const { return watchHandle_; }
+    void SetWatchHandle(int h) { watchHandle_ = h; }
     static inline void (*movedHook)(Transform&) = nullptr;
     // Called with the moved transform after every change of parent.
     static inline void (*reparentedHook)(Transform&) = nullptr;
@@ -80,6 +84,7 @@ private:
     mutable bool dirty_ = true;
     uint64_t changeStamp_ = 1;
     bool watched_ = false;
+    int watchHandle_ = -1;
 };
 
 }  // namespace engine

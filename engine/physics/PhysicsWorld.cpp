@@ -196,9 +196,7 @@ void PhysicsWorld::SetLayersMeet(int a, int b, bool meet) {
 
 void PhysicsWorld::OnMoved(Transform& t) {
     PhysicsWorld& w = Get();
-    auto it = w.byTransform_.find(&t);
-    if (it == w.byTransform_.end()) return;
-    for (int slot : it->second) {
+    for (int slot = t.watchHandle(); slot >= 0; slot = w.entries_[slot].nextOnTransform) {
         Entry& e = w.entries_[slot];
         if (!e.dirty) {
             e.dirty = true;
@@ -232,7 +230,14 @@ void PhysicsWorld::Register(Collider2D* c) {
     e.dirty = true;
     e.bodyStale = true;
     c->slot_ = slot;
-    byTransform_[e.transform].push_back(slot);
+    // Kept in registration order: moves mark them dirty in that order.
+    if (e.transform->watchHandle() < 0) {
+        e.transform->SetWatchHandle(slot);
+    } else {
+        int last = e.transform->watchHandle();
+        while (entries_[last].nextOnTransform >= 0) last = entries_[last].nextOnTransform;
+        entries_[last].nextOnTransform = slot;
+    }
     e.transform->SetWatched(true);
     dirty_.push_back(slot);
     ++live_;
@@ -243,15 +248,14 @@ void PhysicsWorld::Unregister(Collider2D* c, bool deliverExits) {
     if (slot < 0) return;
     Entry& e = entries_[slot];
     if (e.proxy >= 0) TreeOf(e).DestroyProxy(e.proxy);
-    auto it = byTransform_.find(e.transform);
-    if (it != byTransform_.end()) {
-        auto& v = it->second;
-        v.erase(std::remove(v.begin(), v.end(), slot), v.end());
-        if (v.empty()) {
-            e.transform->SetWatched(false);
-            byTransform_.erase(it);
-        }
+    if (e.transform->watchHandle() == slot) {
+        e.transform->SetWatchHandle(e.nextOnTransform);
+    } else {
+        int prev = e.transform->watchHandle();
+        while (prev >= 0 && entries_[prev].nextOnTransform != slot) prev = entries_[prev].nextOnTransform;
+        if (prev >= 0) entries_[prev].nextOnTransform = e.nextOnTransform;
     }
+    if (e.transform->watchHandle() < 0) e.transform->SetWatched(false);
     uint32_t id = e.id;
     bool paired = e.pairCount > 0;
     e.Clear();

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -65,6 +64,7 @@ private:
         bool bodyStale = true;    // body must be looked up again (bodies or parents changed)
         bool dirty = true;
         int pairCount = 0;        // entries of pairs_ naming it
+        int nextOnTransform = -1; // the next collider on the same transform (the transform holds the first)
         bool queued = false;      // in refitted_
         bool aligned = true;      // axis-aligned: its bounds are its shape
         b2Vec2 lastCentre{0, 0};
@@ -72,7 +72,7 @@ private:
         b2AABB aabb;
         void Clear() {
             collider = nullptr; transform = nullptr; body = nullptr;
-            id = 0; proxy = -1; trigger = false; moving = false; dirty = false; pairCount = 0;
+            id = 0; proxy = -1; trigger = false; moving = false; dirty = false; pairCount = 0; nextOnTransform = -1;
             queued = false; aligned = true; lastCentre.SetZero();
         }
     };
@@ -119,7 +119,6 @@ private:
     std::vector<Entry> entries_;
     std::vector<int> free_;
     std::vector<int> dirty_;                           // slots whose world copy is stale
-    std::unordered_map<Transform*, std::vector<int>> byTransform_;
     std::vector<Pair> pairs_;                          // trigger contacts of the last step, by key
     std::vector<Pair> found_;                          // scratch of Step
     std::vector<Pair> candidates_;                     // broadphase boxes overlap

@@ -33,13 +33,19 @@ void WorldIndex::Add(WorldDrawable* d) {
     all_.push_back(d);
     // Filed at the next query: objects are usually placed right after they are made.
     d->pending_ = true;
+    d->pendingIndex_ = pending_.size();
     pending_.push_back(d);
 }
 
 void WorldIndex::Remove(WorldDrawable* d) {
     if (!d->indexed_) return;
     if (d->pending_) {
-        EraseFrom(pending_, d);
+        // A building switches off many of its new objects before the first
+        // query: no search through the pending list.
+        size_t i = d->pendingIndex_;
+        pending_[i] = pending_.back();
+        pending_[i]->pendingIndex_ = i;
+        pending_.pop_back();
         d->pending_ = false;
     }
     Unfile(d);

@@ -44,6 +44,7 @@ private:
     bool filed_ = false;
     size_t allIndex_ = 0;
     size_t dynIndex_ = 0;
+    size_t pendingIndex_ = 0;
     int64_t cx0_ = 0, cy0_ = 0, cx1_ = -1, cy1_ = -1;  // cells it is filed in
 };
 

@@ -17,7 +17,7 @@ engine::Component* abaseEntity::FindComponentOfType(const char* typeName) const 
     if (!gameObject()) return nullptr;
     for (const auto& c : gameObject()->components()) {
         if (!c || c->isDestroyed()) continue;
-        const engine::TypeInfo* info = engine::ComponentRegistry::Find(std::type_index(typeid(*c)));
+        const engine::TypeInfo* info = c->typeInfo();
         if (info && info->IsA(typeName)) return c.get();
     }
     return nullptr;

@@ -11,7 +11,7 @@ namespace level {
 
 void SetComponentText(engine::Component* text, const std::string& value) {
     if (!text) return;
-    const engine::TypeInfo* info = engine::ComponentRegistry::Find(std::type_index(typeid(*text)));
+    const engine::TypeInfo* info = text->typeInfo();
     const engine::FieldSetter* set = info ? info->FindField("text") : nullptr;
     if (!set) return;
     engine::LoadContext ctx;
@@ -28,7 +28,7 @@ engine::Component* FindTextComponent(engine::GameObject* go) {
     if (!go) return nullptr;
     for (auto& c : go->components()) {
         if (!c || c->isDestroyed()) continue;
-        const engine::TypeInfo* info = engine::ComponentRegistry::Find(std::type_index(typeid(*c)));
+        const engine::TypeInfo* info = c->typeInfo();
         if (info && info->FindField("text")) return c.get();
     }
     return nullptr;

@@ -9,10 +9,15 @@ rm -rf "$data"
 mkdir -p "$data"
 "$nabber" --headless --soak 30 --seed 5 --data-dir "$data" > "$data/out.txt" 2> "$data/err.txt" &
 pid=$!
-# Wait for the game to write its save file, then spoil it.
+# Wait for the game to write its save file, then spoil it. The game saves
+# often (by atomic replace), and a spoil that lands while it saves is simply
+# replaced: spoil again until the soak stops.
 i=0
 while [ -z "$(ls "$data"/settings.*.dat 2>/dev/null)" ] && [ $i -lt 200 ]; do sleep 0.1; i=$((i + 1)); done
-for f in "$data"/settings.*.dat; do printf 'not a save file' > "$f"; done
+while kill -0 $pid 2>/dev/null; do
+    for f in "$data"/settings.*.dat; do printf 'not a save file' > "$f"; done
+    sleep 0.05
+done
 wait $pid
 rc=$?
 if [ $rc -ne 1 ]; then

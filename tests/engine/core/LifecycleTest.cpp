@@ -32,6 +32,17 @@ private:
     std::string id_;
 };
 
+// Components reached through a second base, at an offset from the Component part.
+struct Marked {
+    virtual ~Marked() = default;
+    int mark = 0;
+};
+struct Plain : Component {};
+struct MarkedFirst : Marked, Component {};
+struct MarkedSecond : Component, Marked {
+    double pad = 0;
+};
+
 class LifecycleTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
@@ -167,4 +178,24 @@ TEST_F(LifecycleTest, ApplicationEventsReachAwakeComponents) {
     Runtime::Get().SendApplicationPause(true);
     Runtime::Get().SendApplicationQuit();
     EXPECT_EQ(app->seen, (std::vector<std::string>{"blur", "pause", "quit"}));
+}
+
+// GetComponent remembers each type's answer: the second look (and other
+// objects of the same types) must find the same parts, at their own addresses.
+TEST_F(LifecycleTest, GetComponentFindsSecondBasesOfEveryObject) {
+    for (int round = 0; round < 3; ++round) {
+        GameObject* a = NewObject("A");
+        a->AddComponent<Plain>();
+        auto* first = a->AddComponent<MarkedFirst>();
+        GameObject* b = NewObject("B");
+        auto* second = b->AddComponent<MarkedSecond>();
+        for (int look = 0; look < 2; ++look) {
+            EXPECT_EQ(a->GetComponent<Marked>(), static_cast<Marked*>(first));
+            EXPECT_EQ(b->GetComponent<Marked>(), static_cast<Marked*>(second));
+            EXPECT_EQ(a->GetComponent<MarkedFirst>(), first);
+            EXPECT_EQ(b->GetComponent<MarkedFirst>(), nullptr);
+            EXPECT_EQ(b->GetComponent<Plain>(), nullptr);
+            EXPECT_EQ(a->GetComponents<Component>().size(), 2u);
+        }
+    }
 }

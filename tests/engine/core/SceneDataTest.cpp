@@ -201,3 +201,93 @@ TEST_F(SceneDataTest, FolderListingIsInNaturalOrder) {
     EXPECT_EQ(Resources::ListFolder("LootItems"),
               (std::vector<std::string>{"LootItems/Loot1", "LootItems/Loot2", "LootItems/Loot10"}));
 }
+
+// A template is read once and built many times from what was read: each copy
+// must be its own, references included.
+TEST_F(SceneDataTest, TemplateBuiltTwiceGivesIndependentCopiesWithTheirOwnReferences) {
+    Write("items/Part.json", R"({"name": "Part", "components": [{"type": "Probe", "peer": "Part/Tip", "count": 4}],
+                                 "children": [{"name": "Tip", "components": [{"type": "Probe", "label": "tip"}]}]})");
+    Write("items/Thing.json", R"({"name": "Thing", "layer": 3, "position": [1, 2], "components": [
+        {"type": "Probe", "count": 7, "label": "hi", "list": [1, 2], "at": [4, 5], "mood": "Angry",
+         "other": "Thing/Inner", "peer": "Thing/Inner/Part"}],
+      "children": [{"name": "Inner", "children": [{"name": "Part", "template": "Items/Part"}]}]})");
+    GameObject* first = Resources::Instantiate("Items/Thing");
+    GameObject* second = Resources::Instantiate("Items/Thing");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    Probe* p1 = first->GetComponent<Probe>();
+    Probe* p2 = second->GetComponent<Probe>();
+    ASSERT_NE(p1, p2);
+    for (Probe* p : {p1, p2}) {
+        EXPECT_EQ(p->count, 7);
+        EXPECT_EQ(p->label, "hi");
+        EXPECT_EQ(p->list, (std::vector<int>{1, 2}));
+        EXPECT_EQ(p->at, Vec2(4, 5));
+        EXPECT_EQ(p->mood, Mood::Angry);
+        EXPECT_EQ(p->gameObject()->layer(), 3);
+        EXPECT_EQ(p->transform()->localPosition(), Vec2(1, 2));
+        // Each copy's references point into that copy, the nested template's too.
+        ASSERT_TRUE(p->other);
+        EXPECT_EQ(p->other->transform()->parent(), p->transform());
+        ASSERT_TRUE(p->peer);
+        EXPECT_EQ(p->peer->transform()->parent(), p->other->transform());
+        ASSERT_TRUE(p->peer->peer);
+        EXPECT_EQ(p->peer->peer->transform()->parent(), p->peer->transform());
+        EXPECT_EQ(p->peer->peer->label, "tip");
+    }
+    p1->list.push_back(3);
+    p1->label = "changed";
+    EXPECT_EQ(p2->list, (std::vector<int>{1, 2}));
+    EXPECT_EQ(Resources::Instantiate("Items/Thing")->GetComponent<Probe>()->label, "hi");
+    EXPECT_EQ(Probe::awakeCount, 9);
+}
+
+TEST_F(SceneDataTest, ReloadedOrChangedTemplatesAreNotServedStale) {
+    Write("items/Inner.json", R"({"name": "Inner", "components": [{"type": "Probe", "count": 1}]})");
+    Write("items/Outer.json", R"({"name": "Outer", "children": [{"name": "In", "template": "Items/Inner"}]})");
+    auto count = [](GameObject* outer) { return outer->transform()->GetChild(0)->gameObject()->GetComponent<Probe>()->count; };
+    auto held = Resources::Load("Items/Outer");
+    EXPECT_EQ(count(Resources::Instantiate(*held)), 1);
+    Write("items/Inner.json", R"({"name": "Inner", "components": [{"type": "Probe", "count": 2}]})");
+    EXPECT_EQ(count(Resources::Instantiate(*held)), 1);  // read once until the cache is cleared
+    Resources::ClearCache();
+    EXPECT_EQ(count(Resources::Instantiate("Items/Outer")), 2);
+    EXPECT_EQ(count(Resources::Instantiate(*held)), 2);  // a template held across the reload nests the new one
+
+    // A template made in code may change between builds.
+    Template t;
+    t.file = "made.json";
+    t.root = ParseJson(R"({"name": "M", "components": [{"type": "Probe", "count": 5}]})", t.file);
+    EXPECT_EQ(Resources::Instantiate(t)->GetComponent<Probe>()->count, 5);
+    t.root = ParseJson(R"({"name": "M", "components": [{"type": "Probe", "count": 6}]})", t.file);
+    EXPECT_EQ(Resources::Instantiate(t)->GetComponent<Probe>()->count, 6);
+}
+
+TEST_F(SceneDataTest, BadTemplatesNameFileAndFieldEachTimeAndLeaveNothingBehind) {
+    Write("items/BadValue.json", R"({"name": "B", "components": [{"type": "Probe", "count": "x"}]})");
+    Write("items/BadRef.json", R"({"name": "R", "children": [{"name": "C"}],
+                                   "components": [{"type": "Probe", "peer": "R/Missing"}]})");
+    Write("items/Wraps.json", R"({"name": "W", "template": "Items/BadRef"})");
+    Write("items/Loop.json", R"({"name": "L", "children": [{"name": "Again", "template": "Items/Loop"}]})");
+    struct Case {
+        const char* path;
+        const char* file;
+        const char* expect;
+    } cases[] = {
+        {"Items/BadValue", "BadValue.json", "object \"B\": field \"Probe.count\": expected a number"},
+        {"Items/BadRef", "BadRef.json", "no object at path \"R/Missing\""},
+        {"Items/Wraps", "BadRef.json", "no object at path \"R/Missing\""},
+        {"Items/Loop", "Loop.json", "field \"template\": template \"Items/Loop\" contains itself"},
+    };
+    size_t before = Runtime::Get().objectCount();
+    for (auto& c : cases)
+        for (int round = 0; round < 2; ++round) {
+            LogCapture cap;
+            EXPECT_EQ(Resources::Instantiate(c.path), nullptr) << c.path;
+            EXPECT_TRUE(cap.Contains(c.file)) << c.path << " round " << round;
+            EXPECT_TRUE(cap.Contains(c.expect)) << c.path << " round " << round << "\n got: "
+                                                << (cap.texts().empty() ? "" : cap.texts().back());
+            EXPECT_EQ(Runtime::Get().objectCount(), before) << c.path;
+        }
+    EXPECT_EQ(Probe::awakeCount, 0);
+}

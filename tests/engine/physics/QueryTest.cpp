@@ -7,6 +7,7 @@
 #include "PhysicsFixture.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 using namespace engine;
 using physicstest::PhysicsTest;
@@ -164,4 +165,30 @@ TEST_F(PhysicsTest, DebugShapesListEveryColliderOutline) {
     EXPECT_TRUE(zone[0].hasRigidbody);
 }
 
+
+// A transform holds the first of its colliders and each the next: moves must
+// reach all of them, before and after one in the middle or at the head goes.
+TEST_F(PhysicsTest, EveryColliderOfAMovedObjectFollowsIt) {
+    GameObject* go = Box({"Multi", {0, 0}, {1, 1}, "Ground"});
+    std::vector<BoxCollider2D*> boxes = {go->GetComponent<BoxCollider2D>()};
+    for (float dx : {5.0f, 10.0f}) {
+        auto* c = go->AddComponent<BoxCollider2D>();
+        c->SetSize({1, 1});
+        c->SetOffset({dx, 0});
+        boxes.push_back(c);
+    }
+    auto found = [](float x) { return Physics2D::OverlapAreaAll({x - 0.2f, -0.2f}, {x + 0.2f, 0.2f}).size(); };
+    go->transform()->SetPosition({20, 0});
+    for (float x : {20.0f, 25.0f, 30.0f}) EXPECT_EQ(found(x), 1u) << x;
+    EXPECT_EQ(found(0), 0u);
+    Runtime::Get().DestroyImmediate(boxes[1]);
+    go->transform()->SetPosition({40, 0});
+    EXPECT_EQ(found(40), 1u);
+    EXPECT_EQ(found(45), 0u);
+    EXPECT_EQ(found(50), 1u);
+    Runtime::Get().DestroyImmediate(boxes[0]);
+    go->transform()->SetPosition({60, 0});
+    EXPECT_EQ(found(70), 1u);
+    EXPECT_EQ(found(50), 0u);
+}
 }  // namespace

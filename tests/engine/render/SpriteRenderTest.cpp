@@ -162,6 +162,26 @@ TEST_F(RenderTest, DisabledOrInactiveSpritesAreNotDrawn) {
     EXPECT_RGB(At(80, 60), 255, 0, 0);
 }
 
+// New sprites wait for the first frame to be filed; switching some off
+// before it (the last one first taking the place of an earlier one) must
+// drop exactly those.
+TEST_F(RenderTest, SpritesSwitchedOffBeforeTheirFirstFrameStayOff) {
+    auto red = ArtLibrary::AddSolid("test/red16", 16, 16, kRed);
+    SpriteRenderer* s[4];
+    for (int i = 0; i < 4; ++i) s[i] = Place(red, {i * 2.0f - 3, 0});  // pixels 32, 64, 96, 128
+    s[0]->SetEnabled(false);
+    s[3]->SetEnabled(false);
+    s[1]->gameObject()->SetActive(false);
+    Render();
+    EXPECT_RGB(At(32, 60), 0, 0, 0);
+    EXPECT_RGB(At(64, 60), 0, 0, 0);
+    EXPECT_RGB(At(96, 60), 255, 0, 0);
+    EXPECT_RGB(At(128, 60), 0, 0, 0);
+    s[3]->SetEnabled(true);
+    Render();
+    EXPECT_RGB(At(128, 60), 255, 0, 0);
+}
+
 TEST_F(RenderTest, TurnedSpriteIsDrawnTurned) {
     // A 2x1 unit bar turned 90 degrees stands upright.
     auto red = ArtLibrary::AddSolid("test/bar", 32, 16, kRed);
