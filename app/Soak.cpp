@@ -237,19 +237,12 @@ private:
             }
         }
 
-        // The level controller shows or hides the panel on the frame after a
-        // button changed the flag; a second frame apart is a fault.
-        bool apart = false;
         if (scene_ == "LevelScene")
             if (LevelManager* lm = levelManager_.get())
-                if (engine::GameObject* panel = lm->pauseMenuObject.get()) {
-                    apart = panel->activeSelf() != PauseMenu::isGamePaused;
-                    if (apart && pauseApart_)
+                if (engine::GameObject* panel = lm->pauseMenuObject.get())
+                    if (panel->activeSelf() != PauseMenu::isGamePaused)
                         Broken(std::string("the game is ") + (PauseMenu::isGamePaused ? "paused" : "running") +
-                               " but the pause panel is " + (panel->activeSelf() ? "shown" : "hidden") +
-                               " for a second frame");
-                }
-        pauseApart_ = apart;
+                               " but the pause panel is " + (panel->activeSelf() ? "shown" : "hidden"));
 
         CheckSaveFile();
     }
@@ -276,7 +269,6 @@ private:
     std::string scene_;
     std::set<SDL_Scancode> held_, tapped_;
     int runLeft_ = 0;
-    bool pauseApart_ = false;
     long runFrames_ = 0;
     engine::Ref<PlayerController> hero_;
     engine::Ref<LevelManager> levelManager_;

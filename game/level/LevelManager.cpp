@@ -137,10 +137,7 @@ void LevelManager::Update() {
         else
             PauseMenu::PauseOrUnpause(!PauseMenu::isGamePaused);
     }
-    if (auto* panel = pauseMenuObject.get()) {
-        panel->SetActive(PauseMenu::isGamePaused);
-        if (PauseMenu::isGamePaused) panel->transform()->SetAsLastSibling();
-    }
+    ShowPausePanel();
     // R restarts from the pause panel, like its restart button.
     if (PauseMenu::isGamePaused && inputManager->source().KeyReleased(HeroKey::R)) {
         RestartLevel();
@@ -172,6 +169,16 @@ void LevelManager::Update() {
 void LevelManager::LateUpdate() {
     if (engine::UINavigation::cancelledThisFrame() && inputManager && inputManager->source().KeyHeld(HeroKey::Escape))
         escapeTakenByMenu_ = true;
+    // The panel's buttons and the pause button are pressed after Update: the
+    // panel follows them in the same frame, not the next.
+    ShowPausePanel();
+}
+
+void LevelManager::ShowPausePanel() {
+    if (auto* panel = pauseMenuObject.get()) {
+        panel->SetActive(PauseMenu::isGamePaused);
+        if (PauseMenu::isGamePaused) panel->transform()->SetAsLastSibling();
+    }
 }
 
 void LevelManager::HandleGameOver(const MSG_GameOver&) {

@@ -51,6 +51,8 @@ public:
 private:
     void SetupControlButtons(ControlsType controlsType);
     void Report();
+    // Shown exactly while the game is paused.
+    void ShowPausePanel();
     engine::Ref<PlayerController> controller_;
     engine::Ref<EffectManager> effects_;
     int heroFrames_ = 0;
