@@ -146,7 +146,9 @@ void LevelManager::Update() {
     // Items work while the hero is stunned too, but not while paused.
     if (!PauseMenu::isGamePaused) UI_InventorySlot::PressHotKeys(inputManager->source());
     EffectManager* effects = effects_.get();
-    if (PauseMenu::isGamePaused || (effects && effects->FindEffect(EffectType::Stunned)) ||
+    // Once caught he stays caught: a potion running out or a spout let go
+    // puts the speed factor back, but not the run.
+    if (PauseMenu::isGamePaused || gameOver_ || (effects && effects->FindEffect(EffectType::Stunned)) ||
         info.movementSpeedMultiplier <= 0)
         return;
     PlayerController* pc = controller_.get();
@@ -188,6 +190,7 @@ void LevelManager::HandleGameOver(const MSG_GameOver&) {
         pc->animationManager->PlayAnimation(MovementState::IDLE);
     }
     info.movementSpeedMultiplier = 0;
+    gameOver_ = true;
 }
 
 void LevelManager::RestartLevel() {
