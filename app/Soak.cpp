@@ -186,6 +186,7 @@ private:
         runTime_ = 0;
         leaving_ = false;
         gameOver_ = dead_ = false;
+        runCatches_ = tally_.catches.load();
         dir_ = Chance(2) ? 1 : -1;
         stuck_ = 0;
         lowestY_ = 1e9f;
@@ -450,9 +451,11 @@ private:
             StartRun(tutorial ? 0 : gd->levelNumber);
         }
         if (hero && gd->levelInfo) {
-            if (!gameOver_ && gd->levelInfo->movementSpeedMultiplier <= 0) {
+            // Only a flying platform ends the game, and says so in the log.
+            if (!gameOver_ && tally_.catches.load() != runCatches_) {
                 gameOver_ = true;
                 ++gameOvers_;
+                caughtAt_ = hero->transform()->position();
             }
             if (!dead_ && hero->movementData.movementState == MovementState::DEAD) {
                 dead_ = true;
@@ -485,7 +488,7 @@ private:
         auto entered = [&](const char* scene) { return scenes_.count(scene) ? scenes_[scene] : 0; };
         std::printf("soak passed: %.0f s, %ld frames (%ld in levels), seed %d\n"
                     "  %d level runs (%d played well), %zu distinct levels (%s; 0 is the tutorial), difficulties %s\n"
-                    "  %d finishes (levels %s), %d game overs (%d catches by a flying platform, %d deaths), %d failures\n"
+                    "  %d finishes (levels %s), %d catches by a flying platform, %d deaths, %d failures\n"
                     "  %d pause presses, %d restarts, left through the pause panel: %d to the level menu, %d to "
                     "the main menu\n"
                     "  %d purchases, %d refused for want of coins, %d daily rewards over %d days, %d slot presses, "
@@ -493,7 +496,7 @@ private:
                     "  scenes entered: %s\n  windows opened: %s\n  peak memory %.1f MB\n",
                     elapsed, frame_, levelFrames_, seed_, levels_, wellRuns_, levelNumbers_.size(),
                     ranges(levelNumbers_).c_str(), modes.empty() ? "none" : modes.c_str(), entered("SuccessScene"),
-                    ranges(finished_).c_str(), gameOvers_, tally_.catches.load(), deaths_, entered("FailScene"), pauses_,
+                    ranges(finished_).c_str(), gameOvers_, deaths_, entered("FailScene"), pauses_,
                     restarts_, leftToLevelMenu_, leftToMainMenu_, tally_.purchases.load(), tally_.refused.load(),
                     tally_.rewards.load(), Calendar().days, slotPresses_, saveChecks_, list(scenes_).c_str(), list(windows_).c_str(),
                     static_cast<double>(u.ru_maxrss) / 1024.0);
@@ -523,6 +526,17 @@ private:
                 return true;
             });
         });
+
+        // Once caught, the hero stays where he was caught until the run ends.
+        if (gameOver_)
+            if (PlayerController* pc = hero_.get()) {
+                engine::Vec2 p = pc->transform()->position();
+                if (p.x != caughtAt_.x || p.y != caughtAt_.y)
+                    Broken("the hero moved after he was caught, from (" + std::to_string(caughtAt_.x) + ", " +
+                           std::to_string(caughtAt_.y) + ") to (" + std::to_string(p.x) + ", " +
+                           std::to_string(p.y) + "), " + engine::EnumName(pc->movementData.movementState) +
+                           ", speed factor " + std::to_string(GameManager::gameData->levelInfo->movementSpeedMultiplier));
+            }
 
         float ts = engine::Time::timeScale;
         if (ts != 0.0f && ts != 0.25f && ts != 1.0f) Broken("the time scale is " + std::to_string(ts));
@@ -589,7 +603,8 @@ private:
     double runTime_ = 0;
     int leaveAfter_ = 0, restartsHere_ = 0, maxRestarts_ = 0, lastLevel_ = -1;
     int runLeft_ = 0, dir_ = 1, stuck_ = 0;
-    engine::Vec2 lastPos_{};
+    engine::Vec2 lastPos_{}, caughtAt_{};
+    int runCatches_ = 0;
     float lowestY_ = 0;
     // The whole soak.
     int levels_ = 0, wellRuns_ = 0, gameOvers_ = 0, deaths_ = 0, restarts_ = 0, pauses_ = 0, slotPresses_ = 0;
