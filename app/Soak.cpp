@@ -1,7 +1,8 @@
 // nabber [--headless] --soak SECONDS --seed N: plays the real scenes with
-// random but seeded keys (menus, levels, pauses, restarts, items, the shop,
-// settings) and checks the game's invariants after every frame. The first
-// broken one ends the run with exit code 1, naming the frame and the seed.
+// seeded keys (menus, levels played well and at random, pauses, restarts,
+// items, the shop, settings, daily rewards) and checks the game's invariants
+// after every frame. The first broken one ends the run with exit code 1,
+// naming the frame and the seed; a run that lasts prints what it covered.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -651,7 +652,7 @@ bool SeedValue(const std::string& v) {
 NABBER_STARTUP {
     using engine::CommandLine;
     CommandLine::AddOption({"--soak", "SECONDS",
-                            "with --headless: play random seeded input for SECONDS, checking the game after every frame",
+                            "with --headless: play seeded input through the whole game for SECONDS, checking it after every frame",
                             StartSoak});
     CommandLine::AddOption({"--seed", "N", "the soak's input seed (default 1)", SeedValue});
 }
