@@ -62,6 +62,17 @@ public:
 // The soak's own calendar: a fixed morning, moved on by the frames' time and
 // now and then by a whole day, so the daily rewards come due again and a run
 // replays the same whatever the date.
+// Listens for the rest of the process: the log's own statics may be gone
+// before the soak's, so it is never taken off again.
+LogTally& Tally() {
+    static LogTally* tally = [] {
+        auto* t = new LogTally;
+        engine::Log::AddSink(t);
+        return t;
+    }();
+    return *tally;
+}
+
 class SoakClock : public engine::ClockSource {
 public:
     double seconds = 0;
@@ -84,10 +95,7 @@ SoakClock& Calendar() {
 
 class Soak {
 public:
-    Soak(double seconds, int seed) : seconds_(seconds), seed_(seed), rnd_(seed), start_(Clock::now()) {
-        engine::Log::AddSink(&tally_);
-    }
-    ~Soak() { engine::Log::RemoveSink(&tally_); }
+    Soak(double seconds, int seed) : seconds_(seconds), seed_(seed), rnd_(seed), start_(Clock::now()) {}
 
     // After each frame: check, count, then queue the next frame's keys.
     void EndOfFrame() {
@@ -466,7 +474,6 @@ private:
     }
 
     void Summary(double elapsed) {
-        engine::Log::RemoveSink(&tally_);
         auto list = [](const std::map<std::string, int>& m) {
             std::string out;
             for (auto& [name, n] : m) out += (out.empty() ? "" : ", ") + name + " " + std::to_string(n);
@@ -591,7 +598,7 @@ private:
     int seed_;
     engine::Random rnd_;
     Clock::time_point start_;
-    LogTally tally_;
+    LogTally& tally_ = Tally();
     long frame_ = 0, levelFrames_ = 0;
     std::string scene_;
     std::set<SDL_Scancode> held_, tapped_;

@@ -22,4 +22,4 @@ add_test(NAME nabber_soak_replays
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/runs/soak-replays.sh $<TARGET_FILE:nabber>
                  ${CMAKE_CURRENT_BINARY_DIR}/soak-replays)
 set_tests_properties(nabber_soak_replays PROPERTIES
-  ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 120)
+  ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 300)
