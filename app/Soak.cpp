@@ -191,7 +191,13 @@ private:
         menuSinceRun_ = false;
         well_ = Chance(2);
         wellRuns_ += well_;
-        leaveAfter_ = well_ ? rnd_.NextInt(120, 301) : rnd_.NextInt(20, 91);
+        // A run played well lasts as long as the building needs (about three
+        // seconds a floor) unless it stops getting down.
+        const LevelInfo* info = GameManager::gameData ? GameManager::gameData->levelInfo.get() : nullptr;
+        const int floors = info ? info->totalFloors() : 50;
+        leaveAfter_ = well_ ? 60 + 4 * floors : rnd_.NextInt(20, 91);
+        progressAt_ = 0;
+        lastFloor_ = -1;
         runTime_ = 0;
         leaving_ = false;
         gameOver_ = dead_ = false;
@@ -231,7 +237,12 @@ private:
             else RandomMenuKey();
             return;
         }
-        if (!leaving_ && !gameOver_ && (runTime_ >= leaveAfter_ || restartsHere_ >= maxRestarts_)) {
+        if (const LevelInfo* info = GameManager::gameData->levelInfo.get(); info && info->floorCountIndex != lastFloor_) {
+            lastFloor_ = info->floorCountIndex;
+            progressAt_ = runTime_;
+        }
+        const bool stalled = well_ && runTime_ - progressAt_ > 45;
+        if (!leaving_ && !gameOver_ && (runTime_ >= leaveAfter_ || stalled || restartsHere_ >= maxRestarts_)) {
             leaving_ = true;
             cooldown_ = 0;
         }
@@ -608,8 +619,8 @@ private:
     engine::Ref<PlayerController> hero_;
     engine::Ref<LevelManager> levelManager_;
     bool well_ = false, leaving_ = false, gameOver_ = false, dead_ = false, menuSinceRun_ = true;
-    double runTime_ = 0;
-    int leaveAfter_ = 0, restartsHere_ = 0, maxRestarts_ = 0, lastLevel_ = -1;
+    double runTime_ = 0, progressAt_ = 0;
+    int leaveAfter_ = 0, restartsHere_ = 0, maxRestarts_ = 0, lastLevel_ = -1, lastFloor_ = -1;
     int runLeft_ = 0, dir_ = 1, stuck_ = 0;
     engine::Vec2 lastPos_{}, caughtAt_{};
     int runCatches_ = 0;
