@@ -17,3 +17,9 @@ add_test(NAME nabber_soak_catches
                  ${CMAKE_CURRENT_BINARY_DIR}/soak-catches-data)
 set_tests_properties(nabber_soak_catches PROPERTIES
   ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 120)
+# The same seed replays the same soak.
+add_test(NAME nabber_soak_replays
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/runs/soak-replays.sh $<TARGET_FILE:nabber>
+                 ${CMAKE_CURRENT_BINARY_DIR}/soak-replays)
+set_tests_properties(nabber_soak_replays PROPERTIES
+  ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 300)

@@ -137,10 +137,7 @@ void LevelManager::Update() {
         else
             PauseMenu::PauseOrUnpause(!PauseMenu::isGamePaused);
     }
-    if (auto* panel = pauseMenuObject.get()) {
-        panel->SetActive(PauseMenu::isGamePaused);
-        if (PauseMenu::isGamePaused) panel->transform()->SetAsLastSibling();
-    }
+    ShowPausePanel();
     // R restarts from the pause panel, like its restart button.
     if (PauseMenu::isGamePaused && inputManager->source().KeyReleased(HeroKey::R)) {
         RestartLevel();
@@ -149,7 +146,9 @@ void LevelManager::Update() {
     // Items work while the hero is stunned too, but not while paused.
     if (!PauseMenu::isGamePaused) UI_InventorySlot::PressHotKeys(inputManager->source());
     EffectManager* effects = effects_.get();
-    if (PauseMenu::isGamePaused || (effects && effects->FindEffect(EffectType::Stunned)) ||
+    // Once caught he stays caught: a potion running out or a spout let go
+    // puts the speed factor back, but not the run.
+    if (PauseMenu::isGamePaused || gameOver_ || (effects && effects->FindEffect(EffectType::Stunned)) ||
         info.movementSpeedMultiplier <= 0)
         return;
     PlayerController* pc = controller_.get();
@@ -172,6 +171,16 @@ void LevelManager::Update() {
 void LevelManager::LateUpdate() {
     if (engine::UINavigation::cancelledThisFrame() && inputManager && inputManager->source().KeyHeld(HeroKey::Escape))
         escapeTakenByMenu_ = true;
+    // The panel's buttons and the pause button are pressed after Update: the
+    // panel follows them in the same frame, not the next.
+    ShowPausePanel();
+}
+
+void LevelManager::ShowPausePanel() {
+    if (auto* panel = pauseMenuObject.get()) {
+        panel->SetActive(PauseMenu::isGamePaused);
+        if (PauseMenu::isGamePaused) panel->transform()->SetAsLastSibling();
+    }
 }
 
 void LevelManager::HandleGameOver(const MSG_GameOver&) {
@@ -181,6 +190,7 @@ void LevelManager::HandleGameOver(const MSG_GameOver&) {
         pc->animationManager->PlayAnimation(MovementState::IDLE);
     }
     info.movementSpeedMultiplier = 0;
+    gameOver_ = true;
 }
 
 void LevelManager::RestartLevel() {

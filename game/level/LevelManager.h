@@ -18,7 +18,7 @@ class Text;
 
 // The level's controller in "LevelScene": wires the level to the shared state
 // when created, builds the building on its first frame, and every frame runs
-// the hero unless the game is paused, he is stunned or his speed factor is 0.
+// the hero unless the game is paused or over, he is stunned or his speed factor is 0.
 class LevelManager : public engine::Component {
 public:
     // The light the hero carries, on only in dark levels.
@@ -51,11 +51,14 @@ public:
 private:
     void SetupControlButtons(ControlsType controlsType);
     void Report();
+    // Shown exactly while the game is paused.
+    void ShowPausePanel();
     engine::Ref<PlayerController> controller_;
     engine::Ref<EffectManager> effects_;
     int heroFrames_ = 0;
     bool subscribed_ = false;
     bool reported_ = false;
+    bool gameOver_ = false;
     // Escape closed a window: its coming release is the menu's.
     bool escapeTakenByMenu_ = false;
 };

@@ -26,6 +26,7 @@
 #include "foundation/MessageBus.h"
 #include "items/EffectManager.h"
 #include "items/EffectDisplay.h"
+#include "items/Effect_Adrenaline.h"
 #include "items/Effect_Clock.h"
 #include "items/Effect_Invis.h"
 #include "items/Effect_Scared.h"
@@ -196,6 +197,27 @@ TEST_F(LevelManagerTest, AfterGameOverNoInputMovesTheHero) {
     ASSERT_EQ(engine::Runtime::Get().activeSceneName(), "LevelScene");
     EXPECT_EQ(hero().transform()->position(), at);
     EXPECT_EQ(hero().movementData.runSpeed, 0);
+}
+
+// The speed factor is put back by an adrenaline potion running out, by the
+// hero leaving a steam spout or a guard: none of that frees a caught hero.
+TEST_F(LevelManagerTest, NothingThatRestoresHisSpeedFreesACaughtHero) {
+    ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("Bootstrap"));
+    Frames(1);
+    for (bool potion : {true, false}) {
+        SCOPED_TRACE(potion ? "an adrenaline potion runs out" : "the speed factor is put back");
+        Play(1, "0-600 right\n");
+        Frames(5);
+        if (potion) effects().QueueEffect(std::make_unique<Effect_Adrenaline>(0.5f, true));
+        Frames(1);
+        MsgBus::MessageBus::Instance().Publish(MSG_GameOver());
+        const engine::Vec2 at = hero().transform()->position();
+        if (!potion) level().movementSpeedMultiplier = 1;
+        Frames(60);
+        ASSERT_EQ(engine::Runtime::Get().activeSceneName(), "LevelScene");
+        EXPECT_EQ(level().movementSpeedMultiplier, 1);
+        EXPECT_EQ(hero().transform()->position(), at);
+    }
 }
 
 TEST_F(LevelManagerTest, ARestartBuildsTheSameBuildingAgainAndUnpauses) {

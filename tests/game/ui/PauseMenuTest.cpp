@@ -10,6 +10,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Navigation.h"
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
 #include "foundation/MessageBus.h"
@@ -125,6 +127,44 @@ TEST_F(PauseMenuTest, TheButtonsSoundTheirEffectTwiceAtOnce) {
     EXPECT_EQ(Sounding("Unpause"), 2);
     EXPECT_EQ(PauseLines().front(), "OXLUMEN-LOG - PauseGame()");
     EXPECT_EQ(PauseLines()[3], "OXLUMEN-LOG - ResumingGame()");
+}
+
+// The panel shows on exactly the frames the game is paused, however the
+// flag changed: the pause key, the on-screen pause button, RESUME clicked or
+// pressed with Enter (the buttons act after the level controller's Update).
+TEST_F(PauseMenuTest, ThePanelAgreesWithThePauseFlagOnEveryFrame) {
+    int frames = 0;
+    auto step = [&](const SDL_Event* e) {
+        Frame(e);
+        ++frames;
+        EXPECT_EQ(panel->activeSelf(), PauseMenu::isGamePaused) << "frame " << frames;
+    };
+    auto key = [&](SDL_Scancode sc) {
+        auto down = KeyEvent(sc, true), up = KeyEvent(sc, false);
+        step(&down);
+        step(&up);
+    };
+    auto click = [&](int x, int y) {
+        auto down = MouseButtonEvent(true, x, y), up = MouseButtonEvent(false, x, y);
+        step(&down);
+        step(&up);
+    };
+    auto* resume = panel->transform()->Find("Box/Resume")->gameObject()->GetComponent<engine::Selectable>();
+    ASSERT_NE(resume, nullptr);
+
+    key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(PauseMenu::isGamePaused);
+    click(640, 360 - 105);  // "RESUME"
+    ASSERT_FALSE(PauseMenu::isGamePaused);
+    click(1280 - 60, 52);  // the pause button
+    ASSERT_TRUE(PauseMenu::isGamePaused);
+    engine::UINavigation::SetFocus(resume);
+    key(SDL_SCANCODE_RETURN);
+    ASSERT_FALSE(PauseMenu::isGamePaused);
+    key(SDL_SCANCODE_ESCAPE);
+    key(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(PauseMenu::isGamePaused);
+    EXPECT_FALSE(panel->activeSelf());
 }
 
 TEST_F(PauseMenuTest, FocusLossPausesOnceAndGoingToTheBackgroundPausesEvenAPausedGame) {
