@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "ServicesFixture.h"
 #include "audio/MusicManager.h"
@@ -24,6 +26,7 @@ protected:
         Connectivity::Reset();
         Connectivity::SetProbe([this](const std::string&) {
             ++probes;
+            while (hold) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return internet.load();
         });
     }
@@ -34,6 +37,8 @@ protected:
     }
     std::atomic<int> probes{0};
     std::atomic<bool> internet{false};
+    // Keeps the probe running, so a fast one cannot answer the first call.
+    std::atomic<bool> hold{false};
 };
 
 // Stands for a provider that needs the network.
@@ -53,7 +58,9 @@ TEST_F(ReachabilityTest, LocalProviderIsReachableOfflineWithoutAProbe) {
 TEST_F(ReachabilityTest, NetworkProviderGoesByTheProbe) {
     GameServices::SetClient(std::make_shared<NetworkClient>());
     internet = true;
+    hold = true;
     EXPECT_FALSE(GameServices::IsReachable());  // nothing known yet; the probe starts
+    hold = false;
     ASSERT_TRUE(Connectivity::WaitForProbe(10));
     EXPECT_TRUE(GameServices::IsReachable());
     EXPECT_EQ(probes, 1);
