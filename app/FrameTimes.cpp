@@ -22,6 +22,7 @@ bool StartFrameTimes(const std::string& path) {
     using Clock = std::chrono::steady_clock;
     static Clock::time_point last{};
     static std::string scene;
+    static bool firstLoad = false;
     engine::Runtime::Get().AddEndOfFrameHook([] {
         Clock::time_point now = Clock::now();
         const std::string& name = engine::Runtime::Get().activeSceneName();
@@ -29,7 +30,11 @@ bool StartFrameTimes(const std::string& path) {
         scene = name;
         if (last != Clock::time_point{}) {
             double ms = std::chrono::duration<double, std::milli>(now - last).count();
-            std::fprintf(out, "%.3f %s %d\n", ms, name.c_str(), load ? 1 : 0);
+            std::fprintf(out, "%.3f %s %d\n", ms, name.c_str(), load || firstLoad ? 1 : 0);
+            firstLoad = false;
+        } else {
+            // The first scene's load has no line of its own: the first line carries it.
+            firstLoad = load;
         }
         last = now;
         std::fflush(out);
