@@ -27,15 +27,15 @@ for mode in vsync novsync; do
        END { for (i = 1; i <= NR; ++i)
                if (!(load[i] == 1 || (i > 1 && load[i-1] == 1) || (i > 2 && load[i-2] == 1)))
                  print i, ms[i], scene[i] }' "$work/$mode.txt" > "$work/$mode.kept"
-  sort -g -k2 "$work/$mode.kept" | awk -v mode="$mode" '
+  sort -g -k2 "$work/$mode.kept" | awk -v mode="$mode" -v limit_file="$work/$mode.limit" '
     { v[++n] = $2 }
     END {
       med = v[int((n + 1) / 2)]; p99 = v[int(n * 0.99)]; top = v[n]
       over = 0
       for (i = 1; i <= n; ++i) if (v[i] > 2 * med) ++over
       printf "%-10s %8d %8.2f %8.2f %8.2f %8.2f %10d\n", mode, n, med, p99, top, 2 * med, over
-      printf "%.3f\n", 2 * med > "/dev/stderr"
-    }' 2> "$work/$mode.limit"
+      printf "%.3f\n", 2 * med > limit_file
+    }'
   limit="$(cat "$work/$mode.limit")"
   # The long ones, so a developer can find them in the frame-times file.
   awk -v limit="$limit" '$2 > limit { printf "           frame %d: %.2f ms in %s\n", $1, $2, $3 }' "$work/$mode.kept"

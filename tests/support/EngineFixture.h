@@ -6,16 +6,18 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Storage.h"
 
 namespace testsupport {
 
-// A clean runtime and an empty data folder for every test.
+// A clean runtime, no input held and an empty data folder for every test.
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Runtime::Get().Reset();
+        engine::Input::Reset();
         dataDir_ = (std::filesystem::temp_directory_path() /
                     ("nabber-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
                      std::to_string(::getpid())))
@@ -27,6 +29,7 @@ protected:
     }
     void TearDown() override {
         engine::Runtime::Get().Reset();
+        engine::Input::Reset();
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
     }

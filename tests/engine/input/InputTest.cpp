@@ -19,14 +19,6 @@ namespace {
 
 class InputTest : public EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Input::Reset();
-    }
-    void TearDown() override {
-        Input::Reset();
-        EngineTest::TearDown();
-    }
     // One frame of the backend: a new input frame, then its events.
     void Frame(std::initializer_list<SDL_Event> events) {
         Input::NewFrame();

@@ -27,14 +27,6 @@ struct AppEvents : Component {
 
 class BackendEvents : public testsupport::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Input::Reset();
-    }
-    void TearDown() override {
-        Input::Reset();
-        EngineTest::TearDown();
-    }
     // Queues the events and lets the backend pump them, as one frame does.
     static void Pump(SdlBackend& b, std::initializer_list<Uint8> events) {
         for (Uint8 what : events) {

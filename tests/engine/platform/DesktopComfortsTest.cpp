@@ -54,12 +54,7 @@ private:
 
 class DesktopComforts : public testsupport::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Input::Reset();
-    }
     void TearDown() override {
-        Input::Reset();
         AudioSystem::SetMuted(false);
         EngineTest::TearDown();
     }

@@ -24,7 +24,6 @@ class UiTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        engine::Input::Reset();
         engine::Input::SetScreenSize(800, 600);
         root_ = dataDir() + "/assets";
         std::filesystem::create_directories(root_ + "/scenes");
@@ -35,7 +34,6 @@ protected:
         engine::Runtime::Get().Reset();
         engine::Assets::RemoveRoot(root_);
         engine::Resources::ClearCache();
-        engine::Input::Reset();
         EngineTest::TearDown();
     }
     void LoadScene(const std::string& name, const std::string& json) {

@@ -271,10 +271,9 @@ TEST(FloorGuards, RoutesStayOnTheirWalkableRowInsideTheWalls) {
     std::string topText;
     ASSERT_TRUE(engine::Assets::ReadText(*top, topText));
     const FloorDesign topDesign = ParseFloorFile(topText, *top);
-    for (const Case& c : cases) {
-        std::string t = Trench("NightPatroller", "Ghost");
-        t.replace(t.find("route 10..14"), 12, c.route);
-        const FloorDesign d = ParseFloorFile(t, "trench.floor");
+    // What the guards rule says of a floor under the top floor.
+    auto guardProblems = [&](const std::string& text, const std::string& file) {
+        const FloorDesign d = ParseFloorFile(text, file);
         level::FloorSet set;
         set.designs.assign(26, nullptr);
         set.designs[1] = &topDesign;
@@ -282,6 +281,12 @@ TEST(FloorGuards, RoutesStayOnTheirWalkableRowInsideTheWalls) {
         std::string found;
         for (auto& p : level::CheckFloorSet(set))
             if (p.rule == "guards") found += p.detail + "\n";
+        return found;
+    };
+    for (const Case& c : cases) {
+        std::string t = Trench("NightPatroller", "Ghost");
+        t.replace(t.find("route 10..14"), 12, c.route);
+        const std::string found = guardProblems(t, "trench.floor");
         if (!c.problem) EXPECT_EQ(found, "") << c.route;
         else EXPECT_NE(found.find(c.problem), std::string::npos) << c.route << ": " << found;
     }
@@ -289,14 +294,7 @@ TEST(FloorGuards, RoutesStayOnTheirWalkableRowInsideTheWalls) {
     std::string t = Trench("NightPatroller", "Ghost");
     t.replace(t.find("  |  E  c      G   *  g|"), 24, "  |  E  c      G  #*  g|");
     t.replace(t.find("route 10..14"), 12, "route 10..15");
-    const FloorDesign d = ParseFloorFile(t, "pillar.floor");
-    level::FloorSet set;
-    set.designs.assign(26, nullptr);
-    set.designs[1] = &topDesign;
-    set.designs[2] = &d;
-    std::string found;
-    for (auto& p : level::CheckFloorSet(set))
-        if (p.rule == "guards") found += p.detail + "\n";
+    const std::string found = guardProblems(t, "pillar.floor");
     EXPECT_NE(found.find("runs into a block at column 15"), std::string::npos) << found;
 }
 
