@@ -41,6 +41,7 @@
 #include "items/StoreManager.h"
 #include "progress/SaveFile.h"
 #include "progress/SettingsInfo.h"
+#include "foundation/WorldClock.h"
 #include "ui/PauseMenu.h"
 
 namespace {
@@ -559,6 +560,12 @@ private:
 
         float ts = engine::Time::timeScale;
         if (ts != 0.0f && ts != 0.25f && ts != 1.0f) Broken("the time scale is " + std::to_string(ts));
+        if (ts != WorldClock::Scale())
+            Broken("the time scale is " + std::to_string(ts) + " but the world's clock says " +
+                   std::to_string(WorldClock::Scale()));
+        if (scene_ != "LevelScene" && (PauseMenu::isGamePaused || ts != 1.0f))
+            Broken("outside a level the game is " + std::string(PauseMenu::isGamePaused ? "paused" : "running") +
+                   " at time scale " + std::to_string(ts));
 
         if (GameData* gd = GameManager::gameData.get()) {
             if (SettingsInfo* s = gd->settingsInfo.get()) {

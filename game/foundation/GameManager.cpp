@@ -13,6 +13,7 @@
 #include "foundation/GameData.h"
 #include "player/KeyBindings.h"
 #include "foundation/Globals.h"
+#include "foundation/WorldClock.h"
 #include "progress/SettingsInfo.h"
 #include "services/GameServices.h"
 #include "ui/WindowManager.h"
@@ -51,6 +52,7 @@ void GameManager::ResetStatics() {
     musicManager = nullptr;
     soundManager = nullptr;
     gameServicesConnect.Clear();
+    WorldClock::Reset();
 }
 
 void GameManager::Awake() {

@@ -16,6 +16,7 @@
 #include "items/Effect_Emp.h"
 #include "items/Effect_Invis.h"
 #include "level/LevelInfo.h"
+#include "level/LevelManager.h"
 #include "player/InputSource.h"
 #include "progress/SettingsInfo.h"
 
@@ -66,6 +67,8 @@ void UI_InventorySlot::DisplayAvailableInventory() {
 void UI_InventorySlot::SlotClick() {
     SettingsInfo* s = Live();
     if (!s || !s->IsInActiveCount(itemSlotType, 0) || isCoolingDown) return;
+    // Not spent for nothing: under a hint, in the pause or during the siren.
+    if (!LevelManager::HeroCanAct()) return;
     engine::Log::Info(std::to_string(s->inventory[static_cast<int>(itemSlotType)].activeCount) + " - Available");
     s->inventoryNeedsSaving = true;
     LaunchEffect(itemSlotType);

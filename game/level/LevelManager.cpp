@@ -19,6 +19,7 @@
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
 #include "foundation/MessageBus.h"
+#include "foundation/WorldClock.h"
 #include "items/EffectManager.h"
 #include "items/UI_InventorySlot.h"
 #include "level/LevelGen.h"
@@ -58,6 +59,12 @@ void LevelManager::Awake() {
     subscribed_ = true;
     SetupControlButtons(gd.settingsInfo ? gd.settingsInfo->controlsType : ControlsType::JumpOnBoth);
     inputManager = std::make_unique<InputManager>();
+    live_ = this;
+}
+
+bool LevelManager::HeroCanAct() {
+    const LevelManager* level = live_.get();
+    return level && !level->gameOver_ && !PauseMenu::isGamePaused && !WorldClock::Held();
 }
 
 void LevelManager::SetupControlButtons(ControlsType controlsType) {
@@ -143,8 +150,9 @@ void LevelManager::Update() {
         RestartLevel();
         return;
     }
-    // Items work while the hero is stunned too, but not while paused.
-    if (!PauseMenu::isGamePaused) UI_InventorySlot::PressHotKeys(inputManager->source());
+    // Items work while the hero is stunned too; the slot itself refuses
+    // while he cannot act (paused, held by a window, caught).
+    UI_InventorySlot::PressHotKeys(inputManager->source());
     EffectManager* effects = effects_.get();
     // Once caught he stays caught: a potion running out or a spout let go
     // puts the speed factor back, but not the run.
@@ -203,6 +211,11 @@ void LevelManager::RestartLevel() {
 }
 
 void LevelManager::OnDestroy() {
+    // Whatever held the clock in this level (a pause during the siren, a
+    // running time machine, a hint) ends with it.
+    PauseMenu::isGamePaused = false;
+    WorldClock::Reset();
+    if (live_.get() == this) live_ = engine::Ref<LevelManager>();
     if (subscribed_) MsgBus::MessageBus::Instance().Unsubscribe<MSG_GameOver>(this, &LevelManager::HandleGameOver);
     subscribed_ = false;
     Report();

@@ -45,6 +45,10 @@ public:
     void RestartLevel();
     void GenerateLevel();
 
+    // A level runs, not paused, not held by a window, its hero not caught:
+    // only then do the item slots act.
+    static bool HeroCanAct();
+
     // Frames the hero has been run so far.
     int heroFrames() const { return heroFrames_; }
 
@@ -59,6 +63,8 @@ private:
     bool subscribed_ = false;
     bool reported_ = false;
     bool gameOver_ = false;
+    // The level scene's controller while one runs.
+    static inline engine::Ref<LevelManager> live_;
     // Escape closed a window: its coming release is the menu's.
     bool escapeTakenByMenu_ = false;
 };

@@ -6,6 +6,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "foundation/GameManager.h"
+#include "foundation/WorldClock.h"
 
 namespace {
 void LogLine(const std::string& text) { engine::Log::Info("OXLUMEN-LOG - " + text); }
@@ -17,7 +18,8 @@ void Play(AudioType type) {
 void PauseMenu::PauseOrUnpause(bool pauseGame) {
     using engine::Format::Bool;
     LogLine("PauseOrUnpause - New State: " + Bool(pauseGame) + " - isGamePaused: " + Bool(isGamePaused));
-    engine::Time::timeScale = pauseGame ? 0.0f : 1.0f;
+    // A window holding the game or a time machine keeps its share of the scale.
+    WorldClock::SetPaused(pauseGame);
     LogLine("PauseOrUnPause - TimeScale: " + engine::Format::Float(engine::Time::timeScale));
     isGamePaused = pauseGame;
     if (isGamePaused)

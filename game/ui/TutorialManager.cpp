@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "foundation/WorldClock.h"
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
 #include "foundation/MessageBus.h"
@@ -50,23 +51,10 @@ void TutorialManager::OnDestroy() {
     bus.Unsubscribe<MSG_GameOver>(this, &TutorialManager::HandleGameOver);
 }
 
-// Freezes the world (not the pause: the pause panel stays hidden); the
-// window's close button lets it run again.
+// Holds the world (not the pause: the pause panel stays hidden) until the
+// window closes, however it closes.
 void TutorialManager::DisplayTutorialWindow(WindowType windowType, int WindowID, const std::string& windowTitle) {
-    if (UIWindow* window = WindowManager::OpenWindow(windowType, WindowID, windowTitle)) {
-        engine::Time::timeScale = 0;
-        freezing_.emplace_back(window);
-    }
-}
-
-// The time machine taken with its hint would slow the world to a quarter
-// behind the open window; the game stays frozen until the window is closed.
-void TutorialManager::LateUpdate() {
-    std::erase_if(freezing_, [](const engine::Ref<UIWindow>& w) {
-        UIWindow* window = w.get();
-        return !window || WindowManager::FindWindow(window->windowName) != window;
-    });
-    if (!freezing_.empty()) engine::Time::timeScale = 0;
+    if (UIWindow* window = WindowManager::OpenWindow(windowType, WindowID, windowTitle)) WorldClock::Hold(window);
 }
 
 void TutorialManager::Hint(bool& flag, WindowType windowType, const char* title) {

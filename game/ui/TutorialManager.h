@@ -35,7 +35,6 @@ public:
     bool showHelp = true;
 
     void Awake() override;
-    void LateUpdate() override;
     void OnDestroy() override;
 
     void DisplayTutorialWindow(WindowType windowType, int WindowID, const std::string& windowTitle);
@@ -52,6 +51,4 @@ public:
 private:
     // The hint of a kind, once per level, only in the tutorial.
     void Hint(bool& flag, WindowType windowType, const char* title);
-    // The windows that froze the game and are not closed yet.
-    std::vector<engine::Ref<UIWindow>> freezing_;
 };

@@ -19,8 +19,9 @@ public:
     // A press on the window does nothing; only the manager raises windows.
     UIWindow() { bringToFrontOnPress = false; }
 
-    // Closes this window and lets a game frozen by a hint run again.
+    // Closes this window and lets go of the game if this window held it.
     void CloseButtonClick();
+    void OnDestroy() override;
     // Escape or B on the top window: the same as its close button.
     void Cancel() override { CloseButtonClick(); }
     void BringToFront() override;

@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/GameManager.h"
+#include "foundation/WorldClock.h"
 #include "ui/UIWindow.h"
 
 NABBER_STARTUP {
@@ -112,7 +113,10 @@ UIWindow* WindowManager::FindWindow(int64_t windowID) {
 }
 
 void WindowManager::Close(size_t index) {
-    if (UIWindow* w = UI_WindowList[index].get()) engine::Destroy(w->gameObject());
+    if (UIWindow* w = UI_WindowList[index].get()) {
+        engine::Destroy(w->gameObject());
+        WorldClock::Release(w);  // closed now, though it goes at the frame's end
+    }
     UI_WindowList.erase(UI_WindowList.begin() + static_cast<std::ptrdiff_t>(index));
 }
 

@@ -66,6 +66,10 @@ wait_for 'Scene "LoadingScene" loaded'
 wait_for 'Scene "LevelScene" loaded'
 wait_for 'level 1-1 started'
 sleep 0.5
+# The help window holds the level (and its slots) until it is closed.
+timeout 5 xdotool key --window "$win" Escape
+wait_for 'ui: hidden WindowCanvas/HelpWindow'
+sleep 0.3
 timeout 5 xdotool key --window "$win" 3
 wait_for '2 - Available'
 wait_for 'Starting Effect Type: Clock'

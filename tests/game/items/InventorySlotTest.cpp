@@ -1,6 +1,8 @@
 // The item slots of the level's head-up display: using the items taken
 // along, the cool-down in real time, the keys, and the stock settled when the
 // level ends.
+#include <functional>
+
 #include "game/ui/MenuFixture.h"
 
 #include "engine/core/Transform.h"
@@ -9,6 +11,8 @@
 #include "items/EffectManager.h"
 #include "items/Effect_Invis.h"
 #include "items/UI_InventorySlot.h"
+#include "ui/TutorialManager.h"
+#include "ui/WindowManager.h"
 #include "level/LevelInfo.h"
 #include "support/LevelStart.h"
 
@@ -190,5 +194,37 @@ TEST_F(InventorySlotTest, AClickOrATouchOnTheSlotUsesAnItem) {
     Frame({testsupport::FingerEvent(SDL_FINGERDOWN, 7, 692.0f / 1280, 658.0f / 720)});
     Frame({testsupport::FingerEvent(SDL_FINGERUP, 7, 692.0f / 1280, 658.0f / 720)});
     EXPECT_EQ(Item(CollectibleTypes::Clock).activeCount, 1);
+}
+// A slot acts only while the hero can act: under a window that holds the
+// level, in the pause and during the siren a press or a key spends nothing
+// and starts nothing.
+TEST_F(InventorySlotTest, NoItemIsSpentWhileTheHeroCannotAct) {
+    struct Case {
+        const char* what;
+        std::function<void()> hold;
+    } cases[] = {
+        {"the help window",
+         [] {
+             engine::Runtime::Get().FindObjectOfType<TutorialManager>()->DisplayTutorialWindow(WindowType::HelpWindow, -1,
+                                                                                              "Help");
+         }},
+        {"the pause", [] { PauseMenu::PauseOrUnpause(true); }},
+        {"the siren", [] { MsgBus::MessageBus::Instance().Publish(MSG_GameOver()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartLevel(CollectibleTypes::Clock, 3, 2);
+        c.hold();
+        Frame({testsupport::KeyEvent(SDL_SCANCODE_3, true)});
+        Frame({testsupport::KeyEvent(SDL_SCANCODE_3, false)});
+        Slot("TimeMachine")->SlotClick();
+        Frames(2);
+        EXPECT_EQ(Item(CollectibleTypes::Clock).activeCount, 2);
+        EXPECT_EQ(Effects().FindEffect(EffectType::Clock), nullptr);
+        EXPECT_EQ(Count("TimeMachine"), "2");
+        PauseMenu::PauseOrUnpause(false);
+        engine::Runtime::Get().Reset();
+        WindowManager::Reset();
+    }
 }
 }  // namespace

@@ -23,6 +23,8 @@
 #include "support/EngineFixture.h"
 #include "support/SdlEvents.h"
 #include "ui/PauseMenu.h"
+#include "ui/TutorialManager.h"
+#include "ui/WindowManager.h"
 #include "support/LevelStart.h"
 
 namespace {
@@ -185,15 +187,24 @@ TEST_F(PauseMenuTest, FocusLossPausesOnceAndGoingToTheBackgroundPausesEvenAPause
     EXPECT_TRUE(PauseMenu::isGamePaused);
 }
 
-TEST_F(PauseMenuTest, ResumingSetsTheTimeScaleToOneUnderTheTimeMachine) {
+// The time machine the player paid for outlives a pause: the slow motion comes
+// back with the game, and it ends when its own time is up.
+TEST_F(PauseMenuTest, ResumingUnderTheTimeMachineGoesBackToItsSlowMotion) {
     auto* effectsManager = GameManager::EnsureGameData().levelInfo->effectManager.get();
     ASSERT_NE(effectsManager, nullptr);
     effectsManager->QueueEffect(std::make_unique<Effect_Clock>(2, true));
     EXPECT_EQ(engine::Time::timeScale, 0.25f);
     Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(PauseMenu::isGamePaused);
+    EXPECT_EQ(engine::Time::timeScale, 0);
+    const float left = effectsManager->FindEffect(EffectType::Clock)->effectTimer;
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(effectsManager->FindEffect(EffectType::Clock)->effectTimer, left) << "paused, the effect waits";
     Tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(engine::Time::timeScale, 0.25f);
+    for (int i = 0; i < 150; ++i) Frame();
+    EXPECT_EQ(effectsManager->FindEffect(EffectType::Clock), nullptr);
     EXPECT_EQ(engine::Time::timeScale, 1);
-    EXPECT_NE(effectsManager->FindEffect(EffectType::Clock), nullptr);
 }
 
 // The siren's whole length in real time, paused or not, heard or not.
@@ -215,8 +226,30 @@ TEST_F(PauseMenuTest, TheFailSceneOpensOnlyAfterTheSirensFullLength) {
         EXPECT_EQ(engine::Runtime::Get().activeSceneName(), "LevelScene");
         for (int i = 0; i < 3; ++i) Frame();
         EXPECT_EQ(engine::Runtime::Get().activeSceneName(), "FailScene");
-        PauseMenu::PauseOrUnpause(false);
+        // The pause belonged to the level: the fail scene runs.
+        EXPECT_FALSE(PauseMenu::isGamePaused);
+        EXPECT_EQ(engine::Time::timeScale, 1);
     }
+}
+
+// Focus lost under level 1's help window, then the window's X: the game stays
+// paused, its clock and the platforms stand still until it is resumed.
+TEST_F(PauseMenuTest, AWindowClosedWhilePausedLeavesTheGamePaused) {
+    auto& rt = engine::Runtime::Get();
+    rt.FindObjectOfType<TutorialManager>()->DisplayTutorialWindow(WindowType::HelpWindow, -1, "Help");
+    ASSERT_EQ(engine::Time::timeScale, 0);
+    rt.SendApplicationFocus(false);
+    ASSERT_TRUE(PauseMenu::isGamePaused);
+    WindowManager::FindWindow(-1, WindowType::HelpWindow)->CloseButtonClick();
+    EXPECT_EQ(engine::Time::timeScale, 0);
+    const float clock = GameManager::gameData->levelInfo->levelTimeRaw;
+    for (int i = 0; i < 120; ++i) Frame();
+    EXPECT_EQ(GameManager::gameData->levelInfo->levelTimeRaw, clock);
+    EXPECT_TRUE(PauseMenu::isGamePaused);
+    EXPECT_TRUE(panel->activeSelf());
+    Tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(PauseMenu::isGamePaused);
+    EXPECT_EQ(engine::Time::timeScale, 1);
 }
 
 }  // namespace

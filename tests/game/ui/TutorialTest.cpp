@@ -138,7 +138,7 @@ TEST_F(TutorialTest, EachHintOpensOncePerLevelAndFreezesTheGameUntilItsWindowClo
 }
 
 // The time machine's hint comes with its slow motion; the window still
-// holds the game until it is closed.
+// holds the game until it is closed, and the slow motion goes on after it.
 TEST_F(TutorialTest, TheTimeMachineHintKeepsTheGameFrozenDespiteTheSlowMotion) {
     Level(0, true);
     Open(WindowType::StartGameWindow)->CloseButtonClick();
@@ -149,7 +149,7 @@ TEST_F(TutorialTest, TheTimeMachineHintKeepsTheGameFrozenDespiteTheSlowMotion) {
     ASSERT_NE(Open(WindowType::TutorialTimeMachineWindow), nullptr);
     Open(WindowType::TutorialTimeMachineWindow)->CloseButtonClick();
     Frame({});
-    EXPECT_EQ(engine::Time::timeScale, 1);
+    EXPECT_EQ(engine::Time::timeScale, 0.25f) << "the time machine did not count behind the window";
 }
 
 TEST_F(TutorialTest, OutsideTheTutorialNoHintsAndTheHelpWindowOnlyAtLevelOne) {
@@ -215,11 +215,11 @@ TEST_F(TutorialTest, TheTutorialFromTheMainMenuThroughItsHintsToTheSuccessScene)
         EXPECT_FALSE(PauseMenu::isGamePaused);
     });
     ASSERT_EQ(SceneName(), "SuccessScene");
-    // The pick-ups, a slowing cop, the laser and the scorpion (its poison hint
-    // is the game-over window).
-    EXPECT_EQ(hints, (std::vector<std::string>{"StartGameWindow-1", "TutorialTimeMachineWindow-1", "TutorialSlowWindow-1",
-                                               "TutorialInvisibilityWindow-1", "TutorialStunWindow-1",
-                                               "TutorialGameOverWindow-1"}));
+    // A slowing cop, the pick-ups, the scorpion (its poison hint is the
+    // game-over window) and the laser.
+    EXPECT_EQ(hints, (std::vector<std::string>{"StartGameWindow-1", "TutorialSlowWindow-1", "TutorialTimeMachineWindow-1",
+                                               "TutorialGameOverWindow-1", "TutorialStunWindow-1",
+                                               "TutorialInvisibilityWindow-1"}));
     EXPECT_GT(frozen, 10) << "the time machine's hint held the game until Escape went up";
     EXPECT_EQ(GameManager::gameData->levelInfo->floorCountIndex, 34);
     Frame({});

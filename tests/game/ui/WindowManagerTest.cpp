@@ -3,6 +3,7 @@
 
 #include "engine/core/Resources.h"
 #include "engine/ui/Graphic.h"
+#include "foundation/WorldClock.h"
 
 using engine::GameObject;
 
@@ -76,24 +77,40 @@ TEST_F(WindowManagerTest, AWindowDiesWithItsSceneAndOpensAnewOnTheNextCanvas) {
     EXPECT_EQ(WindowManager::OpenWindowCount(), 0);
 }
 
-TEST_F(WindowManagerTest, TheCloseButtonLetsTheGameRunAtNormalSpeedWhateverItWas) {
-    for (float scale : {1.0f, 0.0f, 0.25f}) {
-        SCOPED_TRACE(scale);
+// A window that holds the game lets go when it closes, by its button or from
+// code; what else holds the clock (the pause, a time machine) stays.
+TEST_F(WindowManagerTest, ClosingAWindowLetsGoOfWhatItHeldAndNothingElse) {
+    struct Case {
+        const char* what;
+        bool paused, timeMachine, byButton;
+        float after;
+    } cases[] = {
+        {"nothing else", false, false, true, 1.0f},
+        {"paused", true, false, true, 0.0f},
+        {"under a time machine", false, true, true, 0.25f},
+        {"paused under a time machine", true, true, true, 0.0f},
+        {"closed from code", false, true, false, 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorldClock::Reset();
+        WorldClock::SetPaused(c.paused);
+        WorldClock::SetTimeMachine(c.timeMachine);
         UIWindow* hint = WindowManager::OpenWindow(WindowType::TutorialStunWindow, -1, "TutorialStun");
         ASSERT_NE(hint, nullptr);
-        engine::Time::timeScale = scale;
-        Press("WindowCanvas/TutorialStunWindow-1/Panel/Close");
-        EXPECT_EQ(engine::Time::timeScale, 1.0f);
+        WorldClock::Hold(hint);
+        EXPECT_EQ(engine::Time::timeScale, 0.0f);
+        if (c.byButton)
+            Press("WindowCanvas/TutorialStunWindow-1/Panel/Close");
+        else
+            WindowManager::CloseWindow(int64_t{-1}, WindowType::TutorialStunWindow);
+        EXPECT_EQ(engine::Time::timeScale, c.after);
         EXPECT_EQ(WindowManager::FindWindow("TutorialStunWindow-1"), nullptr);
-        EXPECT_GE(Sounding("Unpause"), 1);
+        if (c.byButton) EXPECT_GE(Sounding("Unpause"), 1);
         Frame({});
         EXPECT_EQ(canvas->transform()->childCount(), 0);
     }
-    // Closing from code leaves the time scale alone.
-    WindowManager::OpenWindow(WindowType::TutorialSlowWindow, -1, "TutorialSlow");
-    engine::Time::timeScale = 0;
-    WindowManager::CloseWindow(int64_t{-1}, WindowType::TutorialSlowWindow);
-    EXPECT_EQ(engine::Time::timeScale, 0.0f);
+    WorldClock::Reset();
 }
 
 TEST_F(WindowManagerTest, TheCustomFormIsFoundOnlyAsCustom) {
