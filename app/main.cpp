@@ -8,6 +8,7 @@
 #include "engine/core/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/SdlBackend.h"
@@ -37,6 +38,9 @@ void WebFrame(void* arg) {
     loop->backend->Render();
 }
 }  // namespace
+
+// The page calls this while its "turn your phone sideways" notice shows or hides.
+extern "C" EMSCRIPTEN_KEEPALIVE void nabber_covered(int covered) { engine::Input::SetCovered(covered != 0); }
 #endif
 
 int main(int argc, char** argv) {

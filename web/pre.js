@@ -37,6 +37,13 @@ Module['preRun'].push(function () {
       if (document.visibilityState === 'hidden') Module['nabberPersist']();
     });
     window.addEventListener('pagehide', Module['nabberPersist']);
+    // The "turn your phone sideways" notice (the same query as its style in
+    // the page) covers the level: the game pauses while it shows.
+    var upright = window.matchMedia('(orientation: portrait) and (pointer: coarse)');
+    var covered = function () { Module['_nabber_covered'](upright.matches ? 1 : 0); };
+    if (upright.addEventListener) upright.addEventListener('change', covered);
+    else upright.addListener(covered);
+    if (upright.matches) covered();
     if (Module['onGameStarted']) Module['onGameStarted']();
   };
 

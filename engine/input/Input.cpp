@@ -42,6 +42,7 @@ struct State {
     int frame = 0;
     bool focused = true;
     bool minimized = false;
+    bool covered = false;  // a notice of the page lies over the game
     bool controllerInitTried = false;
 };
 
@@ -207,6 +208,18 @@ void CloseController(SDL_JoystickID id) {
     Log::Info("Input: game controller disconnected");
 }
 
+// Minimised or covered, the game is out of sight: one application pause while
+// either lasts, one resume when both are gone.
+void SetHidden(bool minimized, bool covered) {
+    State& s = S();
+    const bool was = s.minimized || s.covered;
+    s.minimized = minimized;
+    s.covered = covered;
+    const bool now = minimized || covered;
+    if (now) ReleaseEverything();
+    if (now != was) Runtime::Get().SendApplicationPause(now);
+}
+
 void WindowEvent(const SDL_WindowEvent& w) {
     State& s = S();
     switch (w.event) {
@@ -224,21 +237,10 @@ void WindowEvent(const SDL_WindowEvent& w) {
             }
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN:
-            ReleaseEverything();
-            if (!s.minimized) {
-                s.minimized = true;
-                Runtime::Get().SendApplicationPause(true);
-            }
-            break;
+        case SDL_WINDOWEVENT_HIDDEN: SetHidden(true, s.covered); break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-            if (s.minimized) {
-                s.minimized = false;
-                Runtime::Get().SendApplicationPause(false);
-            }
-            break;
+        case SDL_WINDOWEVENT_MAXIMIZED: SetHidden(false, s.covered); break;
         default: break;
     }
 }
@@ -383,6 +385,8 @@ int Input::controllerType() {
 }
 bool Input::focused() { return S().focused; }
 bool Input::minimized() { return S().minimized; }
+void Input::SetCovered(bool covered) { SetHidden(S().minimized, covered); }
+bool Input::covered() { return S().covered; }
 
 int Input::AddTouchZone(GamepadButton b, ZoneTest contains) {
     State& s = S();

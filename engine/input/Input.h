@@ -106,6 +106,10 @@ public:
     // ---- the window, as its events left it ----
     static bool focused();
     static bool minimized();
+    // The page lays a notice over the game (the phone held upright): an
+    // application pause like minimising, and its end a return.
+    static void SetCovered(bool covered);
+    static bool covered();
 
     // On-screen controls: a zone holds its button while any pointer that is
     // down lies inside it. The test runs on every query, so a zone follows

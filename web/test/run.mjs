@@ -152,6 +152,19 @@ async function runTests(base) {
       if (before === after) throw new Error('the picture did not change while playing');
       if (state.errors.length) throw new Error(state.errors.join(' | '));
     });
+    await check('a phone turned upright pauses the level behind its notice', async () => {
+      state.since();
+      await page.setViewport({ width: 390, height: 844, hasTouch: true });
+      await state.waitFor('OnApplicationPause: True', 10000);
+      const notice = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
+      if (notice !== 'flex') throw new Error(`the notice is ${notice}`);
+      if (!state.lines.some((l) => l.includes('PauseOrUnPause - TimeScale: 0'))) throw new Error('the level runs on');
+      await page.setViewport({ ...VIEW, hasTouch: true });
+      await state.waitFor('OnApplicationPause: False', 10000);
+      // Back sideways, the pause panel waits for the player, as after a call.
+      await sleep(500);
+      if (state.lines.some((l) => l.includes('PauseOrUnpause - New State: False'))) throw new Error('the level resumed by itself');
+    });
     await check('the save files are stored in the browser', async () => {
       // Every save is copied to IndexedDB; wait for a copy after the last one.
       const start = await page.evaluate(() => Module.nabberSyncs);

@@ -151,6 +151,23 @@ TEST_F(InputTest, LosingFocusReleasesEverythingAndReachesComponents) {
     EXPECT_EQ(probe->got, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
 }
 
+// The page's notice over the game (a phone held upright) pauses like a
+// minimise; the two together pause once and resume once both are gone.
+TEST_F(InputTest, ANoticeOverTheGamePausesItLikeMinimising) {
+    auto* probe = NewObject("Listener")->AddComponent<AppEvents>();
+    Frame({KeyEvent(SDL_SCANCODE_RIGHT, true)});
+    Input::SetCovered(true);
+    EXPECT_FALSE(Input::GetKey(Key::Right)) << "nothing stays held behind the notice";
+    Input::SetCovered(true);
+    Frame({WindowEvent(SDL_WINDOWEVENT_MINIMIZED), WindowEvent(SDL_WINDOWEVENT_RESTORED)});
+    EXPECT_EQ(probe->got, (std::vector<std::string>{"pause"})) << "restored, still covered";
+    Frame({WindowEvent(SDL_WINDOWEVENT_MINIMIZED)});
+    Input::SetCovered(false);
+    EXPECT_EQ(probe->got, (std::vector<std::string>{"pause"})) << "uncovered, still minimised";
+    Frame({WindowEvent(SDL_WINDOWEVENT_RESTORED)});
+    EXPECT_EQ(probe->got, (std::vector<std::string>{"pause", "resume"}));
+}
+
 TEST_F(InputTest, AHotPluggedControllerFeedsTheVirtualGamepad) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS), 0) << SDL_GetError();
     {
