@@ -4,6 +4,7 @@
 
 #include "audio/SoundManager.h"
 #include "engine/core/Format.h"
+#include "engine/core/Log.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Runtime.h"
@@ -65,6 +66,9 @@ void LevelMenuManager::Awake() {
     for (auto* b : buttons) allLevelButtons.emplace_back(b);
 
     SetLevelButtons(currentPage, latestLevelPassed);
+    // Says whose progress the menu shows (a started scene that missed the record shows none).
+    engine::Log::Info("level menu opens on page " + std::to_string(currentPage) + ", " +
+                      std::to_string(latestLevelPassed) + " levels passed");
 
     const int32_t total = s.GetTotalScore();
     if (auto* t = totalScoreText.get())
