@@ -87,6 +87,9 @@ void LevelMenuManager::SetLevelButtons(int32_t page, int32_t latestPassed) {
         if (!button) continue;
         const int32_t k = static_cast<int32_t>(i) + 1;
         const int32_t level = (page - 1) * per + k;
+        // Past the building's last level a position shows nothing at all:
+        // no caption, score or stars of a level that does not exist.
+        button->SetActive(level <= max);
         ForChildren(*button, [&](engine::GameObject& child) {
             if (!child.GetComponent<engine::Button>()) return;
             const bool unlocked = child.name().find("Unlocked") != std::string::npos;
