@@ -28,7 +28,7 @@ const std::vector<OptionDef>& Defs() {
          [](Options& o, const std::string& v) { o.dataDir = v; return !v.empty(); }},
         {"--screenshot", "FILE.png", "save the last frame as a PNG picture",
          [](Options& o, const std::string& v) { o.screenshot = v; return !v.empty(); }},
-        {"--scene", "NAME", "start with the scene NAME instead of Bootstrap (RenderDemo shows the art)",
+        {"--scene", "NAME", "start in the scene NAME instead of the main menu (RenderDemo shows the art)",
          [](Options& o, const std::string& v) { o.scene = v; return !v.empty(); }},
         {"--version", nullptr, "print the version and exit",
          [](Options& o, const std::string&) { o.version = true; return true; }},

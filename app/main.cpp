@@ -105,11 +105,17 @@ int main(int argc, char** argv) {
     engine::AudioSystem::Open(opts->headless);
 
     auto& rt = engine::Runtime::Get();
-    if (!rt.LoadSceneNow(opts->scene)) {
-        engine::Log::Error("cannot start: the scene \"" + opts->scene + "\" did not load");
+    // Every start goes through the bootstrap scene, which loads the player's
+    // record; a scene started without it would later save a fresh record over
+    // the player's file. --scene then takes the place of the main menu that
+    // the bootstrap asks for, at the end of the first frame.
+    const bool named = opts->scene != "Bootstrap";
+    if (!rt.LoadSceneNow("Bootstrap")) {
+        engine::Log::Error("cannot start: the scene \"Bootstrap\" did not load");
         engine::AudioSystem::Close();
         return 1;
     }
+    if (named) rt.LoadScene(opts->scene);
 #if defined(__EMSCRIPTEN__)
     EM_ASM({
         if (Module.nabberStarted) Module.nabberStarted();
@@ -121,6 +127,13 @@ int main(int argc, char** argv) {
     while (opts->frames < 0 || frame < opts->frames) {
         if (!backend->PumpEvents() || rt.quitRequested()) break;
         rt.Tick(backend->FrameSeconds());
+        if (frame == 0 && named && rt.activeSceneName() != opts->scene) {
+            engine::Log::Error("cannot start: the scene \"" + opts->scene + "\" did not load");
+            rt.Reset();
+            engine::AudioSystem::Close();
+            engine::Log::CloseFile();
+            return 1;
+        }
         backend->Render();
         ++frame;
     }

@@ -120,6 +120,11 @@ void GameManager::ShowGameServicesNotSuccessfulWindow() {
 }
 
 void GameManager::OnApplicationPause(bool) {
+    // Items taken along belong to the level until it ends, which settles them;
+    // every slot press is saved at once, so a call or a minimise mid-level
+    // (or while it loads) must not hand them back to the stock.
+    const std::string& scene = engine::Runtime::Get().activeSceneName();
+    if (scene == "LevelScene" || scene == "LoadingScene") return;
     if (gameData && gameData->settingsInfo) gameData->settingsInfo->UpdateInventoryIfNeeded();
 }
 

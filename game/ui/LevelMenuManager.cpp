@@ -4,6 +4,7 @@
 
 #include "audio/SoundManager.h"
 #include "engine/core/Format.h"
+#include "engine/core/Log.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Runtime.h"
@@ -65,6 +66,9 @@ void LevelMenuManager::Awake() {
     for (auto* b : buttons) allLevelButtons.emplace_back(b);
 
     SetLevelButtons(currentPage, latestLevelPassed);
+    // Says whose progress the menu shows (a started scene that missed the record shows none).
+    engine::Log::Info("level menu opens on page " + std::to_string(currentPage) + ", " +
+                      std::to_string(latestLevelPassed) + " levels passed");
 
     const int32_t total = s.GetTotalScore();
     if (auto* t = totalScoreText.get())
@@ -83,6 +87,9 @@ void LevelMenuManager::SetLevelButtons(int32_t page, int32_t latestPassed) {
         if (!button) continue;
         const int32_t k = static_cast<int32_t>(i) + 1;
         const int32_t level = (page - 1) * per + k;
+        // Past the building's last level a position shows nothing at all:
+        // no caption, score or stars of a level that does not exist.
+        button->SetActive(level <= max);
         ForChildren(*button, [&](engine::GameObject& child) {
             if (!child.GetComponent<engine::Button>()) return;
             const bool unlocked = child.name().find("Unlocked") != std::string::npos;

@@ -151,6 +151,35 @@ TEST_F(LevelMenuTest, ThePageButtonsStopAtBothEndsWithTheLockSound) {
     EXPECT_EQ(TextOf(1, "Caption"), "91");
 }
 
+// With every level passed the menu opens on the last page; the positions past
+// level 100 draw nothing, and come back on the page before.
+TEST_F(LevelMenuTest, PositionsPastTheLastLevelShowNothing) {
+    OpenMenu([](SettingsInfo& s) { Pass(s, 100); });
+    ASSERT_EQ(menu()->currentPage, 17);
+    const char* parts[] = {"Caption", "Score", "Loot", "Locked", "Unlocked", "Level0Stars", "Level3Stars"};
+    auto drawn = [&](int position) {
+        std::string out;
+        for (const char* part : parts)
+            if (Child(position, part)->activeInHierarchy()) out += std::string(part) + " ";
+        return out;
+    };
+    for (int p = 1; p <= 4; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(TextOf(p, "Caption"), std::to_string(96 + p));
+        EXPECT_TRUE(Child(p, "Caption")->activeInHierarchy());
+        EXPECT_EQ(StarsShown(p), (96 + p) % 4);
+    }
+    for (int p = 5; p <= 6; ++p) EXPECT_EQ(drawn(p), "") << "position " << p;
+    Press("Canvas/PreviousPage");
+    for (int p = 5; p <= 6; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(TextOf(p, "Caption"), std::to_string(90 + p));
+        EXPECT_TRUE(Child(p, "Caption")->activeInHierarchy());
+        EXPECT_TRUE(Child(p, "Unlocked")->activeInHierarchy());
+        EXPECT_EQ(StarsShown(p), (90 + p) % 4);
+    }
+}
+
 TEST_F(LevelMenuTest, ScoresStarsAndTheTotalCountOnlyWhatWasPlayedAtThisDifficulty) {
     OpenMenu([](SettingsInfo& s) {
         s.normalScores.push_back(Entry(1, 12345, 2, true, 1, 0));

@@ -194,6 +194,18 @@ TEST_F(MainMenuTest, TheKeyboardOpensAndClosesTheHelpWindowAndSoDoesTheMouse) {
     EXPECT_EQ(WindowManager::OpenWindowCount(), 0);
 }
 
+// The help window keeps the HELP button behind it out of reach; opened with
+// the mouse, it still holds the focus on its X, so Enter closes it.
+TEST_F(MainMenuTest, TheHelpWindowOpenedWithTheMouseClosesWithEnterNotWithHelp) {
+    Boot();
+    Click({1060, 650});  // the help button
+    ASSERT_NE(WindowManager::FindWindow(-1, WindowType::HelpWindow), nullptr);
+    Click({1060, 650});  // the same place again: the window's backdrop
+    EXPECT_NE(WindowManager::FindWindow(-1, WindowType::HelpWindow), nullptr);
+    Key(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(WindowManager::OpenWindowCount(), 0);
+}
+
 TEST_F(MainMenuTest, APlaceholderSceneGoesBackWithItsButtonOrEscape) {
     Boot();
     Press("Canvas/Settings");
