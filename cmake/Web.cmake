@@ -65,6 +65,31 @@ function(nabber_web_page target)
     DEPENDS nabber_audio_assets
     VERBATIM)
   add_dependencies(${target} nabber_page_assets)
+
+  # Installable and offline: the manifest, the icons drawn from the game's
+  # icon, and the service worker, whose version is the hash of the build's
+  # files (a new build is a new cache, never old data under new code).
+  set(icons "")
+  foreach(size 32 192 512)
+    set(png ${NABBER_WEB_OUTPUT}/icon-${size}.png)
+    add_custom_command(OUTPUT ${png}
+      COMMAND icongen ${NABBER_SOURCE_ASSETS}/art/icon.art icon/small ${size} ${png}
+      DEPENDS icongen ${NABBER_SOURCE_ASSETS}/art/icon.art
+      COMMENT "Drawing the page's ${size}x${size} icon"
+      VERBATIM)
+    list(APPEND icons ${png})
+  endforeach()
+  add_custom_command(OUTPUT ${NABBER_WEB_OUTPUT}/manifest.webmanifest
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${NABBER_WEB_OUTPUT}/
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
+    VERBATIM)
+  add_custom_target(nabber_page_extras DEPENDS ${icons} ${NABBER_WEB_OUTPUT}/manifest.webmanifest)
+  add_dependencies(${target} nabber_page_extras)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DOUT=${NABBER_WEB_OUTPUT} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js.in
+            -P ${CMAKE_SOURCE_DIR}/cmake/WebVersion.cmake
+    VERBATIM)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/sw.js.in)
 endfunction()
 
 # A timing page (bench/): the default page of the compiler beside nabber.html,

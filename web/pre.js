@@ -44,18 +44,27 @@ Module['preRun'].push(function () {
     if (upright.addEventListener) upright.addEventListener('change', covered);
     else upright.addListener(covered);
     if (upright.matches) covered();
+    // Whatever the first visit fetched before the service worker took the page.
+    if (navigator.serviceWorker) navigator.serviceWorker.ready.then(function (r) {
+      if (r.active) r.active.postMessage('nabber-cache-all');
+    });
     if (Module['onGameStarted']) Module['onGameStarted']();
   };
 
   // Browsers hold sound until a gesture: the first tap, click or key starts it.
-  var gestures = ['pointerdown', 'touchstart', 'keydown'];
+  // A tap counts as a gesture only when it ends (touchend, pointerup, click),
+  // so those are listened to as well as the first touch.
+  var gestures = ['pointerdown', 'touchstart', 'keydown', 'touchend', 'pointerup', 'click', 'keyup'];
+  function stop() {
+    gestures.forEach(function (g) { window.removeEventListener(g, resume, true); });
+  }
   function resume() {
     var sdl = Module['SDL2'];
     var ctx = sdl && sdl.audioContext;
-    if (ctx && ctx.state === 'suspended') ctx.resume();
-    if (ctx && ctx.state === 'running') gestures.forEach(function (g) {
-      window.removeEventListener(g, resume, true);
-    });
+    if (!ctx) return;
+    if (ctx.state === 'running') return stop();
+    var p = ctx.resume();
+    if (p && p.then) p.then(function () { if (ctx.state === 'running') stop(); }, function () {});
   }
   gestures.forEach(function (g) { window.addEventListener(g, resume, true); });
 })();

@@ -22,7 +22,8 @@ const TUTORIAL_BUTTON = [640, 312], QUIT_BUTTON = [640, 528];
 const LEFT = [110, 620], JUMP = [990, 620], RIGHT = [1170, 620];
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.png': 'image/png' };
+                '.data': 'application/octet-stream', '.png': 'image/png',
+                '.webmanifest': 'application/manifest+json' };
 
 // Serves only the files directly in dir, on the loopback address.
 function serve() {
@@ -55,6 +56,24 @@ async function launch(gl = ['--use-gl=swiftshader']) {
 async function openPage(browser, url) {
   const page = await browser.newPage();
   await page.setViewport({ ...VIEW, hasTouch: true });
+  // This headless Chromium lets every page play sound, whatever its
+  // --autoplay-policy says; a phone's browser does not. So the page gets that
+  // rule: its sound starts suspended and resumes only within a user
+  // activation (a tap's end, a click, a key), as the browsers count them.
+  await page.evaluateOnNewDocument(() => {
+    const Real = window.AudioContext || window.webkitAudioContext;
+    if (!Real) return;
+    class GestureRuled extends Real {
+      constructor(...args) {
+        super(...args);
+        super.suspend();
+      }
+      resume() {
+        return navigator.userActivation && navigator.userActivation.isActive ? super.resume() : Promise.resolve();
+      }
+    }
+    window.AudioContext = window.webkitAudioContext = GestureRuled;
+  });
   const state = { lines: [], errors: [], waiters: [] };
   page.on('console', (m) => {
     const text = m.text();
@@ -79,6 +98,16 @@ async function openPage(browser, url) {
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// page.evaluate runs as a user gesture, which would start the sound itself;
+// this reads the page without one.
+async function peek(page, fn) {
+  page.peekSession = page.peekSession || (await page.target().createCDPSession());
+  const r = await page.peekSession.send('Runtime.evaluate', {
+    expression: `(${fn})()`, returnByValue: true, awaitPromise: true, userGesture: false });
+  if (r.exceptionDetails) throw new Error(r.exceptionDetails.text);
+  return r.result.value;
+}
 
 async function hold(page, [x, y], ms) {
   await page.touchscreen.touchStart(x, y);
@@ -123,7 +152,7 @@ async function runTests(base) {
       if (state.errors.length) throw new Error(state.errors.join(' | '));
     });
     await check('the loading bar is gone and the canvas fills the page', async () => {
-      const r = await page.evaluate(() => ({
+      const r = await peek(page, () => ({
         loading: getComputedStyle(document.getElementById('loading')).display,
         w: document.getElementById('canvas').clientWidth, h: document.getElementById('canvas').clientHeight,
         sw: document.documentElement.scrollWidth, sh: document.documentElement.scrollHeight }));
@@ -131,12 +160,19 @@ async function runTests(base) {
       if (r.w !== VIEW.width || r.h !== VIEW.height) throw new Error(`canvas ${r.w}x${r.h}`);
       if (r.sw > VIEW.width || r.sh > VIEW.height) throw new Error(`the page scrolls (${r.sw}x${r.sh})`);
     });
-    await check('tapping "TUTORIAL" starts the level and sound', async () => {
+    await check('the first tap, "TUTORIAL", starts the sound and the level', async () => {
+      const audio = () => peek(page, () => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+      if (await peek(page, () => navigator.userActivation.hasBeenActive)) throw new Error('the page had a gesture already');
+      // The browser's gesture rule holds the sound until then.
+      const before = await audio();
+      if (before !== 'suspended') throw new Error(`the sound is ${before || 'missing'} before any tap`);
+      if (state.errors.length) throw new Error('before the tap: ' + state.errors.join(' | '));
       state.since();
       await page.touchscreen.tap(...TUTORIAL_BUTTON);
+      let now = await audio();
+      for (let i = 0; i < 20 && now !== 'running'; ++i) { await sleep(50); now = await audio(); }
+      if (now !== 'running') throw new Error(`the sound is ${now || 'missing'} after the first tap`);
       await state.waitFor('Scene "LevelScene" loaded', 30000);
-      const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
-      if (audio !== 'running') throw new Error(`the sound is ${audio || 'missing'} after the tap`);
     });
     await check('a few seconds of play on the on-screen buttons', async () => {
       await sleep(2000);
@@ -191,6 +227,46 @@ async function runTests(base) {
       await page.touchscreen.tap(...QUIT_BUTTON);
       await sleep(1000);
       if (state.lines.some((l) => l.includes('Application ending'))) throw new Error('the game quit');
+    });
+    await check('installable: a manifest with the icons, landscape and full screen', async () => {
+      const m = await page.evaluate(async () => {
+        const link = document.querySelector('link[rel=manifest]');
+        const json = await (await fetch(link.href)).json();
+        const icons = [];
+        for (const i of json.icons) {
+          const r = await fetch(new URL(i.src, link.href));
+          const b = await createImageBitmap(await r.blob());
+          icons.push(`${b.width}x${b.height}=${i.sizes}`);
+        }
+        return { json, icons };
+      });
+      if (m.json.display !== 'fullscreen' || m.json.orientation !== 'landscape') throw new Error(JSON.stringify(m.json));
+      if (!m.icons.length || m.icons.some((i) => i.split('=')[0] !== i.split('=')[1])) throw new Error(m.icons.join(' '));
+    });
+    await check('offline after one visit, the game starts with its save', async () => {
+      if (!saved) throw new Error('nothing was saved');
+      // The worker keeps every file of the page once it has them all.
+      let cached = 0;
+      for (let i = 0; i < 200 && cached < 8; ++i) {
+        cached = await page.evaluate(async () => {
+          let n = 0;
+          for (const k of await caches.keys()) n += (await (await caches.open(k)).keys()).length;
+          return n;
+        });
+        if (cached < 8) await sleep(100);
+      }
+      if (cached < 8) throw new Error(`only ${cached} of the page's 8 files are kept`);
+      await page.setOfflineMode(true);
+      try {
+        state.since();
+        await page.reload();
+        await state.waitFor('Scene "MainMenuScene" loaded', 90000);
+        const now = await dataFiles(page);
+        for (const [name, bytes] of Object.entries(saved))
+          if (name.endsWith('.dat') && now[name] !== bytes) throw new Error(`${name} is not the one saved`);
+      } finally {
+        await page.setOfflineMode(false);
+      }
     });
   } finally {
     await browser.close();
