@@ -255,6 +255,8 @@ engine::DateTime ToDate(uint64_t raw, const What& what) {
     int kind = DateTimeKindOf(raw);
     if (DateTimeTicks(raw) > engine::DateTime::kMaxTicks)
         throw FormatError(what.Text() + ": a date after the year 9999");
+    // Kinds are unspecified, UTC and local; the record's own dates are UTC.
+    if (kind == 3) throw FormatError(what.Text() + ": a date of unknown kind");
     return {DateTimeTicks(raw), kind == 1 ? engine::DateTimeKind::Utc
                                           : kind == 0 ? engine::DateTimeKind::Unspecified : engine::DateTimeKind::Local};
 }
