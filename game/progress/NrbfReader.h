@@ -1,9 +1,11 @@
 #pragma once
 // Reads one object graph of the binary object-graph format into a table of
 // objects, strictly: every length and count is checked against the bytes
-// left, nesting and object count are bounded, ids must be unique and every
-// reference must name an object of the stream. Unknown record types are
-// refused. Interpreting the objects (which classes are allowed where) is left
+// left, nesting and object count are bounded, and ids must follow the order
+// in which the writer hands them out (see Parser::Reference), so every
+// reference names an object of the stream and no object is left over.
+// Unknown record types, and records the writer never puts where they stand
+// (an array in place of a reference), are refused. Interpreting the objects (which classes are allowed where) is left
 // to the caller, with the checked accessors below.
 #include <cstdint>
 #include <cstring>
