@@ -139,7 +139,7 @@ private:
     // number). A reference names an object met before or the next number; an
     // object written on its own was referred to before. So a changed id, a
     // reference to another object or an object nobody refers to is refused.
-    enum IdState : uint8_t { kUnused, kReferenced, kDefined };
+    enum IdState : uint8_t { kReferenced = 1, kDefined = 2 };
     void Mention(IdState st) { state_.push_back(st); }
     std::string Expected() const { return std::to_string(state_.size()); }
     void Reference(int32_t id) {
