@@ -18,7 +18,10 @@ public:
     void Run() {
         if (U8() != static_cast<uint8_t>(RecordType::SerializedStreamHeader)) Fail("not a serialization header");
         g_.rootId_ = I32();
-        I32();  // header id
+        // The writer gives the root the first id and writes no headers.
+        if (g_.rootId_ != 1) Fail("root id " + std::to_string(g_.rootId_) + ", not 1");
+        if (I32() != -1) Fail("a header id other than -1");
+        Mention(kReferenced);
         int32_t major = I32(), minor = I32();
         if (major != 1 || minor != 0)
             Fail("unsupported format version " + std::to_string(major) + "." + std::to_string(minor));
@@ -34,7 +37,7 @@ public:
                 pos_ = at;
                 Fail("unexpected " + RecordName(t));
             }
-            ReadObjectRecord(t);
+            ReadObjectRecord(t, true);
         }
         if (pos_ != b_.size()) Fail(std::to_string(b_.size() - pos_) + " bytes after the end of the graph");
         // The value table no longer grows: the objects can point into it.
@@ -42,9 +45,9 @@ public:
         const Object* root = g_.Find(g_.rootId_);
         if (!root) Fail("the root object " + std::to_string(g_.rootId_) + " is missing");
         if (root->kind != Object::Kind::Class) Fail("the root is not a class object");
-        // Objects written inline exist; references by id may name anything.
-        for (int32_t ref : references_)
-            if (!g_.Find(ref)) throw FormatError("a reference to missing object " + std::to_string(ref));
+        // Every id referred to was written.
+        for (size_t id = 1; id < state_.size(); ++id)
+            if (state_[id] == kReferenced) throw FormatError("a reference to missing object " + std::to_string(id));
     }
 
 private:
@@ -123,15 +126,58 @@ private:
         int32_t id = I32();
         std::string name = Str();
         if (libraries_.size() >= limits_.maxLibraries) Fail("too many library records");
-        if (id == 0 || !libraries_.emplace(id, std::move(name)).second)
-            Fail("bad or repeated library id " + std::to_string(id));
+        if (id == 0 || libraries_.count(id)) Fail("bad or repeated library id " + std::to_string(id));
+        if (id != static_cast<int32_t>(state_.size())) Fail("library id " + std::to_string(id) + " out of order");
+        Mention(kDefined);
+        g_.libraries_.push_back(name);
+        libraries_.emplace(id, std::move(name));
+    }
+
+    // Ids as the writer hands them out: one counter for libraries and
+    // objects, the next number each time an object or library is first met,
+    // by reference or written in place (value types inline take the negated
+    // number). A reference names an object met before or the next number; an
+    // object written on its own was referred to before. So a changed id, a
+    // reference to another object or an object nobody refers to is refused.
+    enum IdState : uint8_t { kReferenced = 1, kDefined = 2 };
+    void Mention(IdState st) { state_.push_back(st); }
+    std::string Expected() const { return std::to_string(state_.size()); }
+    void Reference(int32_t id) {
+        if (id <= 0) Fail("a reference to object id " + std::to_string(id));
+        auto n = static_cast<size_t>(id);
+        if (n < state_.size()) return;  // met before: shared
+        if (n != state_.size()) Fail("a reference to object " + std::to_string(id) + " out of order, " + Expected() + " was next");
+        if (state_.size() > limits_.maxObjects) Fail("too many objects");
+        Mention(kReferenced);
+    }
+    // An object record's id: written on its own (top), or in place within another.
+    void Define(int32_t id, Object::Kind kind) {
+        if (id == 0) Fail("object id 0");
+        int64_t key = id;
+        auto n = static_cast<size_t>(key < 0 ? -key : key);
+        if (top_) {
+            if (id < 0) Fail("object " + std::to_string(id) + " with a value type's id written on its own");
+            if (n < state_.size() && state_[n] == kReferenced) {
+                state_[n] = kDefined;
+                return;
+            }
+            if (n < state_.size()) Fail("object id " + std::to_string(id) + " used twice");
+            Fail("object " + std::to_string(id) + " is written but nothing refers to it");
+        }
+        if (n < state_.size()) Fail("object id " + std::to_string(id) + " used twice");
+        if (n != state_.size()) Fail("object id " + std::to_string(id) + " out of order, " + Expected() + " was next");
+        if (kind == Object::Kind::Array) Fail("array " + std::to_string(id) + " written in place of a reference");
+        if ((kind == Object::Kind::String) != (id > 0))
+            Fail("object id " + std::to_string(id) + " of the wrong sign for a " +
+                 (kind == Object::Kind::String ? "string" : "value type"));
+        Mention(kDefined);
     }
 
     // A new object with count value slots; its index. Objects move as the
     // table grows, so they are known by index while parsing.
     uint32_t NewObject(Object::Kind kind, int32_t id, uint32_t count = 0) {
-        if (id == 0) Fail("object id 0");
         if (g_.objects_.size() >= limits_.maxObjects) Fail("too many objects");
+        Define(id, kind);
         if (count > limits_.maxValues - g_.values_.size()) Fail("too many member values");
         auto index = static_cast<uint32_t>(g_.objects_.size());
         // Dense tables up to ids a stream of this size can reach, and no further
@@ -149,8 +195,9 @@ private:
     Value& Slot(uint32_t object, uint32_t i) { return g_.values_[g_.objects_[object].first + i]; }
 
     // Reads one object record; the object's id.
-    int32_t ReadObjectRecord(uint8_t t) {
+    int32_t ReadObjectRecord(uint8_t t, bool top) {
         if (++depth_ > limits_.maxDepth) Fail("objects nested too deeply");
+        top_ = top;  // read by the record's own NewObject, before any nested one
         int32_t o = 0;
         switch (static_cast<RecordType>(t)) {
             case RecordType::ClassWithId: {
@@ -332,6 +379,7 @@ private:
             Fail("array exceeds the bytes left");
         uint32_t o = NewArray(id, n);
         g_.objects_[o].text = elem.type == BinaryType::Primitive ? "primitive" : elem.className;
+        g_.objects_[o].element = elem.type;
         if (elem.type == BinaryType::Primitive) {
             for (int32_t i = 0; i < n; ++i) Slot(o, static_cast<uint32_t>(i)) = ReadPrimitive(elem.primitive);
         } else {
@@ -374,8 +422,7 @@ private:
                 case RecordType::MemberReference:
                     v.kind = Value::Kind::Reference;
                     v.ref = I32();
-                    if (v.ref == 0) Fail("reference to id 0");
-                    references_.push_back(v.ref);
+                    Reference(v.ref);
                     return v;
                 case RecordType::MemberPrimitiveTyped: {
                     auto p = static_cast<PrimitiveType>(U8());
@@ -388,7 +435,7 @@ private:
                         Fail("unexpected " + RecordName(t));
                     }
                     v.kind = Value::Kind::Reference;
-                    v.ref = ReadObjectRecord(t);
+                    v.ref = ReadObjectRecord(t, false);
                     return v;
             }
         }
@@ -402,7 +449,8 @@ private:
     int depth_ = 0;
     std::unordered_map<int32_t, std::string> libraries_;
     std::unordered_map<int32_t, const ClassInfo*> classes_;
-    std::vector<int32_t> references_;  // every MemberReference, checked at the end
+    std::vector<uint8_t> state_{kDefined};  // by id magnitude: an IdState; id 0 is never used
+    bool top_ = false;
     int32_t lastMeta_ = 0;  // the class record ClassWithId named last
     const ClassInfo* lastClass_ = nullptr;
 };
@@ -437,6 +485,7 @@ void Graph::Clear() {
     reset(positiveIds_);
     reset(negativeIds_);
     classes_.clear();
+    libraries_.clear();
     otherIds_.clear();
 }
 
@@ -535,21 +584,50 @@ std::string_view Graph::StringValue(const Value& v, const What& what, bool* foun
     return o->text;
 }
 
+namespace {
+
+bool SameDeclaration(const MemberDecl& stored, const MemberDecl& known) {
+    if (stored.type != known.type) return false;
+    switch (stored.type) {
+        case BinaryType::Primitive:
+        case BinaryType::PrimitiveArray: return stored.primitive == known.primitive;
+        case BinaryType::SystemClass:
+        case BinaryType::Class: return stored.className == known.className;
+        default: return true;
+    }
+}
+
+}  // namespace
+
 const std::vector<int>& MemberBinding::Bind(const ClassInfo& cls) {
     auto it = cache_.find(&cls);
     if (it == cache_.end()) {
-        std::vector<int> index(names_.size(), -1);
-        for (size_t i = 0; i < names_.size(); ++i)
-            for (size_t j = 0; j < cls.members.size(); ++j)
-                if (cls.members[j].name == names_[i]) {
-                    index[i] = static_cast<int>(j);
-                    break;
-                }
+        const ClassLayout& layout = *forms_.front();
+        if (layout.system != cls.library.empty())
+            throw FormatError("class " + cls.name + (layout.system ? " is not the platform's own" : " has no library"));
+        if (!layout.system && cls.library != library_)
+            throw FormatError("class " + cls.name + " of an unknown library " + cls.library);
+        std::vector<int> index(layout.members.size(), -1);
+        for (size_t j = 0; j < cls.members.size(); ++j) {
+            const MemberDecl& m = cls.members[j];
+            size_t i = 0;
+            while (i < layout.members.size() && layout.members[i].name != m.name) ++i;
+            if (i == layout.members.size()) throw FormatError("class " + cls.name + ": unknown member " + m.name);
+            if (index[i] >= 0) throw FormatError("class " + cls.name + ": member " + m.name + " stored twice");
+            bool known = false;
+            for (const ClassLayout* form : forms_) known = known || SameDeclaration(m, form->members[i]);
+            if (!known) throw FormatError("class " + cls.name + ": member " + m.name + " declared with another type");
+            index[i] = static_cast<int>(j);
+        }
         it = cache_.emplace(&cls, std::move(index)).first;
     }
     lastClass_ = &cls;
     last_ = &it->second;
     return it->second;
+}
+
+void BadBool(const What& what, uint64_t bits) {
+    throw FormatError(what.Text() + ": a boolean of value " + std::to_string(bits));
 }
 
 void WrongType(const What& what, PrimitiveType expected) {

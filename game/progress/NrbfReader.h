@@ -1,12 +1,15 @@
 #pragma once
 // Reads one object graph of the binary object-graph format into a table of
 // objects, strictly: every length and count is checked against the bytes
-// left, nesting and object count are bounded, ids must be unique and every
-// reference must name an object of the stream. Unknown record types are
-// refused. Interpreting the objects (which classes are allowed where) is left
+// left, nesting and object count are bounded, and ids must follow the order
+// in which the writer hands them out (see Parser::Reference), so every
+// reference names an object of the stream and no object is left over.
+// Unknown record types, and records the writer never puts where they stand
+// (an array in place of a reference), are refused. Interpreting the objects (which classes are allowed where) is left
 // to the caller, with the checked accessors below.
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -43,6 +46,7 @@ struct Object {
     int32_t id = 0;
     const ClassInfo* cls = nullptr;  // Class
     std::string text;                // String (UTF-8); Array: element type name
+    BinaryType element = BinaryType::Object;  // BinaryArray: the element type
     std::span<const Value> values;   // Class: members in declared order; Array: elements
     // Where values lie in the graph's one value table.
     uint32_t first = 0, count = 0;
@@ -85,6 +89,8 @@ public:
     const Object& Get(int32_t id) const;
     const Object* Find(int32_t id) const;
     size_t ObjectCount() const { return objects_.size(); }
+    // The names of the library records, in stream order.
+    const std::vector<std::string>& Libraries() const { return libraries_; }
     const std::vector<Object>& Objects() const { return objects_; }
     // Position of an object of this graph in Objects().
     size_t IndexOf(const Object* o) const { return static_cast<size_t>(o - objects_.data()); }
@@ -111,6 +117,7 @@ private:
     std::vector<Object> objects_;
     std::vector<Value> values_;
     std::vector<std::unique_ptr<ClassInfo>> classes_;
+    std::vector<std::string> libraries_;
     std::vector<uint32_t> positiveIds_, negativeIds_;
     std::unordered_map<int32_t, uint32_t> otherIds_;
     // The last class record found to have a name asked for (ClassObject).
@@ -118,13 +125,17 @@ private:
     mutable std::string_view lastName_;
 };
 
-// Matches the members of a stored class to the names a reader expects, by
-// name: index[i] is the stored position of names[i], or -1 when the stored
-// class lacks it (the field then keeps its zero value). Stored members not in
-// names are skipped.
+// Matches the members of a stored class to a layout the reader knows, by
+// name: index[i] is the stored position of the layout's member i, or -1 when
+// the stored class lacks it (a record of an older version: the field keeps
+// its zero value). A member the layout does not name, a member stored twice,
+// one declared with another type, or a class of the other library kind is
+// refused. A class may have several forms (layouts with the same member
+// names whose declared types differ); a member may follow any of them.
 class MemberBinding {
 public:
-    explicit MemberBinding(std::span<const std::string_view> names) : names_(names) {}
+    MemberBinding(std::initializer_list<const ClassLayout*> forms, std::string_view library)
+        : forms_(forms), library_(library) {}
     const std::vector<int>& For(const ClassInfo& cls) {
         if (&cls == lastClass_) return *last_;
         return Bind(cls);
@@ -132,7 +143,8 @@ public:
 
 private:
     const std::vector<int>& Bind(const ClassInfo& cls);
-    std::span<const std::string_view> names_;
+    std::vector<const ClassLayout*> forms_;
+    std::string_view library_;
     std::unordered_map<const ClassInfo*, std::vector<int>> cache_;
     const ClassInfo* lastClass_ = nullptr;
     const std::vector<int>* last_ = nullptr;
@@ -144,7 +156,13 @@ inline uint64_t Expect(const Value& v, PrimitiveType t, const What& what) {
     if (v.kind != Value::Kind::Primitive || v.primitive != t) WrongType(what, t);
     return v.bits;
 }
-inline bool AsBool(const Value& v, const What& what) { return Expect(v, PrimitiveType::Boolean, what) != 0; }
+// The writer stores a boolean as 0 or 1; any other byte is damage.
+[[noreturn]] void BadBool(const What& what, uint64_t bits);
+inline bool AsBool(const Value& v, const What& what) {
+    uint64_t b = Expect(v, PrimitiveType::Boolean, what);
+    if (b > 1) BadBool(what, b);
+    return b != 0;
+}
 inline int32_t AsInt32(const Value& v, const What& what) {
     return static_cast<int32_t>(static_cast<uint32_t>(Expect(v, PrimitiveType::Int32, what)));
 }

@@ -151,10 +151,12 @@ void Writer::FlushNulls() {
     pendingNulls_ = 0;
 }
 
-void Writer::String(std::string_view utf8) {
+int32_t Writer::String(std::string_view utf8) {
+    int32_t id = NextId();
     Byte(static_cast<uint8_t>(RecordType::BinaryObjectString));
-    Int32(NextId());
+    Int32(id);
     LengthPrefixed(utf8);
+    return id;
 }
 
 void Writer::Enum(const ClassLayout& cls, int32_t value) {

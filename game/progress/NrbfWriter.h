@@ -54,8 +54,14 @@ public:
         Raw(&raw, 8);
     }
     void TimeSpan(int64_t ticks) { Int64(ticks); }
-    // A string member: a string record with a new id each time.
-    void String(std::string_view utf8);
+    // A string member: a string record with a new id each time; the id.
+    int32_t String(std::string_view utf8);
+    // A member that refers to an object already written, by its id (the
+    // platform's writer shares one string object this way).
+    void ReferenceTo(int32_t id) {
+        Byte(static_cast<uint8_t>(RecordType::MemberReference));
+        Int32(id);
+    }
     // An enumeration member: an inline object of the enumeration's class with
     // the negated next id and its one Int32 member.
     void Enum(const ClassLayout& cls, int32_t value);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
+#include <cmath>
 #include <string>
 #include <unordered_map>
 
@@ -239,6 +241,13 @@ void WriteSettings(Writer& w, const void* p, int32_t id) {
 }
 
 // ---------------------------------------------------------------- reading
+//
+// Only what the writer could have written is taken: the known classes under
+// their exact names, in the game's one library, each member under its own
+// name and declared type, every enumeration and count within its range. A
+// stored record may lack members (an older version wrote fewer), except the
+// few without which it cannot be used. Anything else is damage, and the file
+// is refused rather than read as something else.
 
 // The platform refuses dates past the year 9999 too; the game's date code
 // relies on the range.
@@ -246,31 +255,60 @@ engine::DateTime ToDate(uint64_t raw, const What& what) {
     int kind = DateTimeKindOf(raw);
     if (DateTimeTicks(raw) > engine::DateTime::kMaxTicks)
         throw FormatError(what.Text() + ": a date after the year 9999");
+    // Kinds are unspecified, UTC and local; the record's own dates are UTC.
+    if (kind == 3) throw FormatError(what.Text() + ": a date of unknown kind");
     return {DateTimeTicks(raw), kind == 1 ? engine::DateTimeKind::Utc
                                           : kind == 0 ? engine::DateTimeKind::Unspecified : engine::DateTimeKind::Local};
 }
 
-bool IsScoreList(std::string_view n) { return n.starts_with("System.Collections.Generic.List`1[[Score,"); }
-bool IsAchievementList(std::string_view n) {
-    return n.starts_with("System.Collections.Generic.List`1[[Oxlumen.Gaming.Achievement,");
+[[noreturn]] void OutOfRange(const What& what, const std::string& value, const char* range) {
+    throw FormatError(what.Text() + ": " + value + " is out of range (" + range + ")");
+}
+int32_t Within(int32_t v, int32_t lo, int32_t hi, const What& what, const char* range) {
+    if (v < lo || v > hi) OutOfRange(what, std::to_string(v), range);
+    return v;
+}
+int32_t Count(int32_t v, const What& what) { return Within(v, 0, INT32_MAX, what, "0 or more"); }
+float Volume(float v, const What& what) {
+    if (!(v >= 0.0f && v <= 1.0f)) OutOfRange(what, std::to_string(v), "0 to 1");
+    return v;
 }
 
-constexpr std::string_view kEnumNames[] = {"value__"};
-constexpr std::string_view kListNames[] = {"_items", "_size"};
-constexpr std::string_view kScoreNames[] = {"<Building>k__BackingField",     "<Level>k__BackingField",
-                                            "<Value>k__BackingField",        "<Stars>k__BackingField",
-                                            "<ObtainedDate>k__BackingField", "<LevelsPassed>k__BackingField",
-                                            "<LevelsFailed>k__BackingField", "<LevelPassed>k__BackingField"};
-constexpr std::string_view kItemNames[] = {"itemType", "available", "activeCount"};
-constexpr std::string_view kAchievementNames[] = {
-    "<Id>k__BackingField",       "<Progress>k__BackingField", "<Type>k__BackingField",
-    "<ReportProgress>k__BackingField", "<Reported>k__BackingField", "<ReportedDate>k__BackingField"};
-constexpr std::string_view kSettingsNames[] = {
-    "difficultyMode",  "lastDateSaved",    "settingsVersion",     "lastLevelPassed",  "playMusic",
-    "playSoundEffects", "musicVolume",     "soundEffectsVolume",  "easyScores",       "normalScores",
-    "hardScores",      "showTutorial",     "DeviceId",            "controlsType",     "optedInGameServices",
-    "totalTimePlayed", "showAds",          "coinBalance",         "inventory",        "inventoryNeedsSaving",
-    "lastRewardedDate", "rewardsAccepted", "achievements"};
+// Well-formed UTF-8 as the writer and the platform write it: no stray or
+// missing continuation bytes, no overlong forms, no surrogates, nothing past U+10FFFF.
+bool IsUtf8(std::string_view s) {
+    size_t i = 0, n = s.size();
+    while (i < n) {
+        auto c = static_cast<uint8_t>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        if (len == 0 || c > 0xF4 || i + static_cast<size_t>(len) > n) return false;
+        uint32_t cp = c & (0x7F >> len);
+        for (int k = 1; k < len; ++k) {
+            auto d = static_cast<uint8_t>(s[i + static_cast<size_t>(k)]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = cp << 6 | (d & 0x3F);
+        }
+        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        i += static_cast<size_t>(len);
+    }
+    return true;
+}
+
+struct EnumRange {
+    const char* cls;
+    int32_t lo, hi;
+    const char* text;
+};
+constexpr EnumRange kDifficultyModes{kDifficultyModeName, 1, 3, "1 Easy to 3 Hard"};
+constexpr EnumRange kControlsTypes{kControlsTypeName, 0, 2, "0 JumpOnRight to 2 JumpOnBoth"};
+constexpr EnumRange kCollectibleTypesRange{kCollectibleTypesName, 0, 9, "0 None to 9 ImmunityPotion"};
+// 0: an entry not computed yet.
+constexpr EnumRange kAchievementTypes{kAchievementTypeName, 0, 2, "0 to 2 Incremental"};
 
 class Decoder {
 public:
@@ -282,33 +320,41 @@ public:
         const Object& root = g_.Root();
         if (root.cls->name != "SettingsInfo")
             throw FormatError("the root object is of class " + root.cls->name + ", not SettingsInfo");
+        for (const auto& lib : g_.Libraries())
+            if (lib != kGameLibrary) throw FormatError("an unknown library " + lib);
+        if (g_.Libraries().size() != 1) throw FormatError("the game's library is recorded more than once");
         auto s = std::make_shared<SettingsInfo>(SettingsInfo::ZeroInit{});
         const auto& at = settings_.For(*root.cls);
         auto member = [&](int i) -> const Value* { return at[i] < 0 ? nullptr : &root.values[at[i]]; };
         const Value* v;
-        if ((v = member(0))) s->difficultyMode = static_cast<DifficultyMode>(Enum(*v, "difficultyMode", kDifficultyModeName));
+        if ((v = member(0))) s->difficultyMode = static_cast<DifficultyMode>(Enum(*v, "difficultyMode", kDifficultyModes));
         if ((v = member(1))) s->lastDateSaved = ToDate(AsDateTime(*v, "lastDateSaved"), "lastDateSaved");
         if ((v = member(2))) s->settingsVersion = Text(*v, "settingsVersion");
-        if ((v = member(3))) s->lastLevelPassed = AsInt32(*v, "lastLevelPassed");
+        if ((v = member(3))) s->lastLevelPassed = Count(AsInt32(*v, "lastLevelPassed"), "lastLevelPassed");
         if ((v = member(4))) s->playMusic = AsBool(*v, "playMusic");
         if ((v = member(5))) s->playSoundEffects = AsBool(*v, "playSoundEffects");
-        if ((v = member(6))) s->musicVolume = AsSingle(*v, "musicVolume");
-        if ((v = member(7))) s->soundEffectsVolume = AsSingle(*v, "soundEffectsVolume");
+        if ((v = member(6))) s->musicVolume = Volume(AsSingle(*v, "musicVolume"), "musicVolume");
+        if ((v = member(7))) s->soundEffectsVolume = Volume(AsSingle(*v, "soundEffectsVolume"), "soundEffectsVolume");
         if ((v = member(8))) s->easyScores = Scores(*v, "easyScores");
         if ((v = member(9))) s->normalScores = Scores(*v, "normalScores");
         if ((v = member(10))) s->hardScores = Scores(*v, "hardScores");
         if ((v = member(11))) s->showTutorial = AsBool(*v, "showTutorial");
         if ((v = member(12))) s->DeviceId = Text(*v, "DeviceId");
-        if ((v = member(13))) s->controlsType = static_cast<ControlsType>(Enum(*v, "controlsType", kControlsTypeName));
+        if ((v = member(13))) s->controlsType = static_cast<ControlsType>(Enum(*v, "controlsType", kControlsTypes));
         if ((v = member(14))) s->optedInGameServices = AsBool(*v, "optedInGameServices");
-        if ((v = member(15))) s->totalTimePlayed = {AsTimeSpan(*v, "totalTimePlayed")};
+        if ((v = member(15))) {
+            s->totalTimePlayed = {AsTimeSpan(*v, "totalTimePlayed")};
+            if (s->totalTimePlayed.ticks < 0) OutOfRange("totalTimePlayed", std::to_string(s->totalTimePlayed.ticks), "0 or more");
+        }
         if ((v = member(16))) s->showAds = AsBool(*v, "showAds");
         if ((v = member(17))) s->coinBalance = AsInt32(*v, "coinBalance");
         if ((v = member(18))) Inventory(*v, *s);
         if ((v = member(19))) s->inventoryNeedsSaving = AsBool(*v, "inventoryNeedsSaving");
         if ((v = member(20))) s->lastRewardedDate = ToDate(AsDateTime(*v, "lastRewardedDate"), "lastRewardedDate");
-        if ((v = member(21))) s->rewardsAccepted = AsInt32(*v, "rewardsAccepted");
+        if ((v = member(21))) s->rewardsAccepted = Within(AsInt32(*v, "rewardsAccepted"), 0, 7, "rewardsAccepted", "0 to 7");
         if ((v = member(22))) s->achievements = Achievements(*v);
+        // Without a difficulty no result would ever be recorded.
+        if (!member(0)) throw FormatError("SettingsInfo without difficultyMode");
         return s;
     }
 
@@ -317,41 +363,60 @@ private:
         std::string_view t = g_.StringValue(v, what);
         if (t.size() > stringBudget_)
             throw FormatError(what.Text() + ": its strings are shared more often than a save file could need");
+        if (!IsUtf8(t)) throw FormatError(what.Text() + ": a string that is not UTF-8");
         stringBudget_ -= t.size();
         return std::string(t);
     }
 
-    int32_t Enum(const Value& v, const What& what, const char* cls) {
-        const Object* o = g_.ClassObject(v, what, cls);
-        if (!o) return 0;
+    int32_t Enum(const Value& v, const What& what, const EnumRange& range) {
+        const Object* o = g_.ClassObject(v, what, range.cls);
+        if (!o) throw FormatError(what.Text() + ": no value");
         int at = enums_.For(*o->cls)[0];
-        return at < 0 ? 0 : AsInt32(o->values[at], what);
+        if (at < 0) throw FormatError(what.Text() + ": an enumeration without value__");
+        return Within(AsInt32(o->values[at], what), range.lo, range.hi, what, range.text);
     }
 
-    // The entries of a list object: _items up to _size.
-    const Object* ListItems(const Value& v, std::string_view what, bool (*matches)(std::string_view), int32_t& size) {
+    // A BinaryArray of references to objects of one class of the game's library.
+    const Object* ItemsArray(const Value& v, const What& what, std::string_view elementClass) {
+        const Object* a = g_.ArrayObject(v, what);
+        if (!a) throw FormatError(what.Text() + ": no array");
+        if (a->element != BinaryType::Class || a->text != elementClass)
+            throw FormatError(what.Text() + ": an array of " + std::string(elementClass) + " was expected");
+        return a;
+    }
+
+    // The entries of a list object: _items up to _size, every one present,
+    // every slot past _size empty.
+    const Object* ListItems(const Value& v, std::string_view what, const ClassLayout& layout, MemberBinding& binding,
+                            std::string_view elementClass, int32_t& size) {
         size = 0;
-        const Object* list = g_.ClassObject(v, what, matches);
-        if (!list) return nullptr;
-        const auto& at = lists_.For(*list->cls);
+        const Object* list = g_.ClassObject(v, what, std::string_view(layout.name));
+        if (!list) throw FormatError(std::string(what) + ": no list");
+        const auto& at = binding.For(*list->cls);
         if (at[0] < 0 || at[1] < 0) throw FormatError(std::string(what) + ": a list without _items or _size");
-        const Object* items = g_.ArrayObject(list->values[at[0]], What(what, -1, "_items"));
+        const Object* items = ItemsArray(list->values[at[0]], What(what, -1, "_items"), elementClass);
         size = AsInt32(list->values[at[1]], What(what, -1, "_size"));
-        size_t length = items ? items->values.size() : 0;
+        size_t length = items->values.size();
         if (size < 0 || static_cast<size_t>(size) > length)
             throw FormatError(std::string(what) + ": _size " + std::to_string(size) + " outside its array of " +
                               std::to_string(length));
+        for (size_t i = 0; i < length; ++i) {
+            bool empty = items->values[i].kind == Value::Kind::Null;
+            if (empty == (i < static_cast<size_t>(size)))
+                throw FormatError(What(what, static_cast<int64_t>(i)).Text() +
+                                  (empty ? ": an empty entry within _size " : ": an entry past _size ") + std::to_string(size));
+        }
         return items;
     }
 
     ScoreList Scores(const Value& v, std::string_view what) {
         ScoreList out;
         int32_t size;
-        const Object* items = ListItems(v, what, IsScoreList, size);
-        // A run of nulls makes a long list in a few bytes: reserve no more than
-        // the stream's objects, which bound the distinct entries.
+        const Object* items = ListItems(v, what, kScoreList, scoreLists_, "Score", size);
+        // Entries are distinct objects or refer to one met before: no more
+        // than the stream's objects.
         size_t most = std::min(static_cast<size_t>(size), g_.ObjectCount());
-        out.reserve(most);
+        out.reserve(static_cast<size_t>(size));
         // The entries of a list share one allocation; each entry keeps it alive.
         auto block = std::make_shared<std::vector<Score>>();
         block->reserve(most);  // never grows past this: entries point into it
@@ -360,7 +425,6 @@ private:
         if (scores_.empty()) scores_.resize(g_.ObjectCount());
         for (int32_t i = 0; i < size; ++i) {
             const Value& e = items->values[static_cast<size_t>(i)];
-            if (e.kind == Value::Kind::Null) continue;  // nothing to keep of an empty slot
             const Object* o = g_.ClassObject(e, What(what, i), "Score"sv);
             Met& known = scores_[g_.IndexOf(o)];
             if (known.score) {  // the same entry met before: shared, as it was stored
@@ -372,13 +436,15 @@ private:
             auto m = [&](int k) -> const Value* { return at[k] < 0 ? nullptr : &o->values[at[k]]; };
             const Value* x;
             auto f = [&](std::string_view field) { return What(what, i, field); };
-            if ((x = m(0))) s->Building = AsInt32(*x, f("Building"sv));
-            if ((x = m(1))) s->Level = AsInt32(*x, f("Level"sv));
-            if ((x = m(2))) s->Value = AsInt32(*x, f("Value"sv));
-            if ((x = m(3))) s->Stars = AsInt32(*x, f("Stars"sv));
+            // The game has one building; an entry of another would never be found.
+            if (!(x = m(0))) throw FormatError(What(what, i).Text() + ": an entry without Building");
+            s->Building = Within(AsInt32(*x, f("Building"sv)), 1, 1, f("Building"sv), "always 1");
+            if ((x = m(1))) s->Level = Count(AsInt32(*x, f("Level"sv)), f("Level"sv));
+            if ((x = m(2))) s->Value = Count(AsInt32(*x, f("Value"sv)), f("Value"sv));
+            if ((x = m(3))) s->Stars = Within(AsInt32(*x, f("Stars"sv)), 0, 3, f("Stars"sv), "0 to 3");
             if ((x = m(4))) s->ObtainedDate = ToDate(AsDateTime(*x, f("ObtainedDate"sv)), f("ObtainedDate"sv));
-            if ((x = m(5))) s->LevelsPassed = AsInt32(*x, f("LevelsPassed"sv));
-            if ((x = m(6))) s->LevelsFailed = AsInt32(*x, f("LevelsFailed"sv));
+            if ((x = m(5))) s->LevelsPassed = Count(AsInt32(*x, f("LevelsPassed"sv)), f("LevelsPassed"sv));
+            if ((x = m(6))) s->LevelsFailed = Count(AsInt32(*x, f("LevelsFailed"sv)), f("LevelsFailed"sv));
             if ((x = m(7))) s->LevelPassed = AsBool(*x, f("LevelPassed"sv));
             known = {s, blockIndex};
             out.emplace_back(block, s);
@@ -389,12 +455,11 @@ private:
     AchievementList Achievements(const Value& v) {
         AchievementList out;
         int32_t size;
-        const Object* items = ListItems(v, "achievements", IsAchievementList, size);
-        out.reserve(std::min(static_cast<size_t>(size), g_.ObjectCount()));
+        const Object* items = ListItems(v, "achievements", kAchievementList, achievementLists_, kAchievementName, size);
+        out.reserve(static_cast<size_t>(size));
         if (achievementsMet_.empty()) achievementsMet_.resize(g_.ObjectCount());
         for (int32_t i = 0; i < size; ++i) {
             const Value& e = items->values[static_cast<size_t>(i)];
-            if (e.kind == Value::Kind::Null) continue;
             auto f = [&](const char* field) { return What("achievements", i, field); };
             const Object* o = g_.ClassObject(e, What("achievements", i), kAchievementName);
             auto& known = achievementsMet_[g_.IndexOf(o)];
@@ -408,8 +473,12 @@ private:
             auto m = [&](int k) -> const Value* { return at[k] < 0 ? nullptr : &o->values[at[k]]; };
             const Value* x;
             if ((x = m(0))) a->Id = Text(*x, f("Id"));
-            if ((x = m(1))) a->Progress = AsDouble(*x, f("Progress"));
-            if ((x = m(2))) a->Type = static_cast<AchievementType>(Enum(*x, f("Type"), kAchievementTypeName));
+            if ((x = m(1))) {
+                a->Progress = AsDouble(*x, f("Progress"));
+                if (!(std::isfinite(a->Progress) && a->Progress >= 0))
+                    OutOfRange(f("Progress"), std::to_string(a->Progress), "0 or more");
+            }
+            if ((x = m(2))) a->Type = static_cast<AchievementType>(Enum(*x, f("Type"), kAchievementTypes));
             if ((x = m(3))) a->ReportProgress = AsBool(*x, f("ReportProgress"));
             if ((x = m(4))) a->Reported = AsBool(*x, f("Reported"));
             if ((x = m(5)) && x->kind != Value::Kind::Null)
@@ -420,28 +489,31 @@ private:
     }
 
     void Inventory(const Value& v, SettingsInfo& s) {
-        const Object* arr = g_.ArrayObject(v, "inventory");
-        if (!arr) return;
-        size_t n = std::min(arr->values.size(), s.inventory.size());
-        for (size_t i = 0; i < n; ++i) {
+        const Object* arr = ItemsArray(v, "inventory", "InventoryItem");
+        if (arr->values.size() != s.inventory.size())
+            throw FormatError("inventory: " + std::to_string(arr->values.size()) + " entries, not " +
+                              std::to_string(s.inventory.size()));
+        for (size_t i = 0; i < s.inventory.size(); ++i) {
             auto f = [&](const char* field) { return What("inventory", static_cast<int64_t>(i), field); };
             const Object* o = g_.ClassObject(arr->values[i], What("inventory", static_cast<int64_t>(i)), "InventoryItem");
-            if (!o) continue;
+            if (!o) throw FormatError(What("inventory", static_cast<int64_t>(i)).Text() + ": an empty entry");
             auto& item = s.inventory[i];
             const auto& at = items_.For(*o->cls);
-            if (at[0] >= 0) item.itemType = static_cast<CollectibleTypes>(Enum(o->values[at[0]], f("itemType"), kCollectibleTypesName));
+            if (at[0] >= 0)
+                item.itemType = static_cast<CollectibleTypes>(Enum(o->values[at[0]], f("itemType"), kCollectibleTypesRange));
             if (at[1] >= 0) item.available = AsInt32(o->values[at[1]], f("available"));
             if (at[2] >= 0) item.activeCount = AsInt32(o->values[at[2]], f("activeCount"));
         }
     }
 
     const Graph& g_;
-    MemberBinding settings_{kSettingsNames};
-    MemberBinding enums_{kEnumNames};
-    MemberBinding lists_{kListNames};
-    MemberBinding scoreBinding_{kScoreNames};
-    MemberBinding items_{kItemNames};
-    MemberBinding achievementBinding_{kAchievementNames};
+    MemberBinding settings_{{&kSettingsInfo}, kGameLibrary};
+    MemberBinding enums_{{&kDifficultyMode}, kGameLibrary};
+    MemberBinding scoreLists_{{&kScoreList}, kGameLibrary};
+    MemberBinding achievementLists_{{&kAchievementList}, kGameLibrary};
+    MemberBinding scoreBinding_{{&kScore}, kGameLibrary};
+    MemberBinding items_{{&kInventoryItem}, kGameLibrary};
+    MemberBinding achievementBinding_{{&kAchievement, &kAchievementDated}, kGameLibrary};
     // Entries met so far, by object index, and the blocks that hold them.
     struct Met {
         Score* score = nullptr;

@@ -1,7 +1,11 @@
 #include "SaveJson.h"
 
+#include <cstdint>
 #include <limits>
 #include <set>
+#include <sstream>
+#include <unordered_map>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "progress/SettingsInfo.h"
@@ -22,21 +26,87 @@ const char* KindName(engine::DateTimeKind k) {
 
 Json Date(const engine::DateTime& d) { return Json{{"ticks", d.ticks}, {"kind", KindName(d.kind)}}; }
 
-Json Scores(const ScoreList& list) {
-    Json out = Json::array();
-    for (const auto& s : list) {
-        if (!s) continue;
-        out.push_back(Json{{"Building", s->Building},
-                           {"Level", s->Level},
-                           {"Value", s->Value},
-                           {"Stars", s->Stars},
-                           {"ObtainedDate", Date(s->ObtainedDate)},
-                           {"LevelsPassed", s->LevelsPassed},
-                           {"LevelsFailed", s->LevelsFailed},
-                           {"LevelPassed", s->LevelPassed}});
+Json ScoreJson(const Score& s) {
+    return Json{{"Building", s.Building},
+                {"Level", s.Level},
+                {"Value", s.Value},
+                {"Stars", s.Stars},
+                {"ObtainedDate", Date(s.ObtainedDate)},
+                {"LevelsPassed", s.LevelsPassed},
+                {"LevelsFailed", s.LevelsFailed},
+                {"LevelPassed", s.LevelPassed}};
+}
+
+Json AchievementJson(const Oxlumen::Gaming::Achievement& a) {
+    return Json{{"Id", a.Id},
+                {"Progress", a.Progress},
+                {"Type", static_cast<int32_t>(a.Type)},
+                {"ReportProgress", a.ReportProgress},
+                {"Reported", a.Reported},
+                {"ReportedDate", a.ReportedDate ? Date(*a.ReportedDate) : Json()}};
+}
+
+// Text of a value nested `depth` levels deep, as a whole-document dump with
+// an indent of 2 would print it.
+std::string Text(const Json& j, int depth) {
+    std::string t = j.dump(2, ' ', false, Json::error_handler_t::replace);
+    std::string out;
+    out.reserve(t.size());
+    for (char c : t) {
+        out += c;
+        if (c == '\n') out.append(static_cast<size_t>(2 * depth), ' ');
     }
     return out;
 }
+
+// The document as pieces: a piece of text, or a run of list entries whose
+// text is kept once per entry however often the list repeats it.
+class Document {
+public:
+    void Member(const char* name, const Json& value, bool last = false) {
+        Append(std::string("  \"") + name + "\": " + Text(value, 1) + (last ? "\n" : ",\n"));
+    }
+    template <class List, class ToJson>
+    void Entries(const char* name, const List& list, ToJson toJson, bool last = false) {
+        std::vector<const std::string*> run;
+        for (const auto& e : list) {
+            if (!e) continue;
+            auto [it, added] = texts_.try_emplace(e.get());
+            if (added) it->second = Text(toJson(*e), 2);
+            total_ += it->second.size() + (run.empty() ? 5 : 6);  // "\n    ", after a ","
+            run.push_back(&it->second);
+        }
+        if (run.empty()) {
+            Append(std::string("  \"") + name + "\": []" + (last ? "\n" : ",\n"));
+            return;
+        }
+        Append(std::string("  \"") + name + "\": [");
+        pieces_.push_back({{}, std::move(run)});
+        Append(std::string("\n  ]") + (last ? "\n" : ",\n"));
+    }
+    size_t Size() const { return total_ + 2; }
+    void Write(std::ostream& out) const {
+        out << "{\n";
+        for (const auto& p : pieces_) {
+            out << p.text;
+            for (size_t i = 0; i < p.entries.size(); ++i) out << (i ? ",\n    " : "\n    ") << *p.entries[i];
+        }
+        out << "}\n";
+    }
+
+private:
+    void Append(std::string t) {
+        total_ += t.size();
+        pieces_.push_back({std::move(t), {}});
+    }
+    struct Piece {
+        std::string text;
+        std::vector<const std::string*> entries;
+    };
+    std::vector<Piece> pieces_;
+    std::unordered_map<const void*, std::string> texts_;
+    size_t total_ = 0;
+};
 
 // Reading: each access names its field, so an error says where it is.
 class Reader {
@@ -126,47 +196,50 @@ ScoreList ReadScores(Reader& r, const std::string& name) {
 
 }  // namespace
 
-std::string ToJson(const SettingsInfo& s) {
-    Json j;
-    j["difficultyMode"] = static_cast<int32_t>(s.difficultyMode);
-    j["lastDateSaved"] = Date(s.lastDateSaved);
-    j["settingsVersion"] = s.settingsVersion;
-    j["lastLevelPassed"] = s.lastLevelPassed;
-    j["playMusic"] = s.playMusic;
-    j["playSoundEffects"] = s.playSoundEffects;
-    j["musicVolume"] = s.musicVolume;
-    j["soundEffectsVolume"] = s.soundEffectsVolume;
-    j["easyScores"] = Scores(s.easyScores);
-    j["normalScores"] = Scores(s.normalScores);
-    j["hardScores"] = Scores(s.hardScores);
-    j["showTutorial"] = s.showTutorial;
-    j["DeviceId"] = s.DeviceId;
-    j["controlsType"] = static_cast<int32_t>(s.controlsType);
-    j["optedInGameServices"] = s.optedInGameServices;
-    j["totalTimePlayed"] = Json{{"ticks", s.totalTimePlayed.ticks}};
-    j["showAds"] = s.showAds;
-    j["coinBalance"] = s.coinBalance;
+bool WriteJson(const SettingsInfo& s, std::ostream& out, size_t limit, std::string* error) {
+    Document d;
+    d.Member("difficultyMode", static_cast<int32_t>(s.difficultyMode));
+    d.Member("lastDateSaved", Date(s.lastDateSaved));
+    d.Member("settingsVersion", s.settingsVersion);
+    d.Member("lastLevelPassed", s.lastLevelPassed);
+    d.Member("playMusic", s.playMusic);
+    d.Member("playSoundEffects", s.playSoundEffects);
+    d.Member("musicVolume", s.musicVolume);
+    d.Member("soundEffectsVolume", s.soundEffectsVolume);
+    d.Entries("easyScores", s.easyScores, ScoreJson);
+    d.Entries("normalScores", s.normalScores, ScoreJson);
+    d.Entries("hardScores", s.hardScores, ScoreJson);
+    d.Member("showTutorial", s.showTutorial);
+    d.Member("DeviceId", s.DeviceId);
+    d.Member("controlsType", static_cast<int32_t>(s.controlsType));
+    d.Member("optedInGameServices", s.optedInGameServices);
+    d.Member("totalTimePlayed", Json{{"ticks", s.totalTimePlayed.ticks}});
+    d.Member("showAds", s.showAds);
+    d.Member("coinBalance", s.coinBalance);
     Json inv = Json::array();
     for (const auto& item : s.inventory)
         inv.push_back(Json{{"itemType", static_cast<int32_t>(item.itemType)},
                            {"available", item.available},
                            {"activeCount", item.activeCount}});
-    j["inventory"] = inv;
-    j["inventoryNeedsSaving"] = s.inventoryNeedsSaving;
-    j["lastRewardedDate"] = Date(s.lastRewardedDate);
-    j["rewardsAccepted"] = s.rewardsAccepted;
-    Json ach = Json::array();
-    for (const auto& a : s.achievements) {
-        if (!a) continue;
-        ach.push_back(Json{{"Id", a->Id},
-                           {"Progress", a->Progress},
-                           {"Type", static_cast<int32_t>(a->Type)},
-                           {"ReportProgress", a->ReportProgress},
-                           {"Reported", a->Reported},
-                           {"ReportedDate", a->ReportedDate ? Date(*a->ReportedDate) : Json()}});
+    d.Member("inventory", inv);
+    d.Member("inventoryNeedsSaving", s.inventoryNeedsSaving);
+    d.Member("lastRewardedDate", Date(s.lastRewardedDate));
+    d.Member("rewardsAccepted", s.rewardsAccepted);
+    d.Entries("achievements", s.achievements, AchievementJson, true);
+    if (d.Size() > limit) {
+        if (error)
+            *error = "the record would print as " + std::to_string(d.Size()) + " bytes of JSON, more than the " +
+                     std::to_string(limit) + " allowed: its entries repeat one stored entry many times";
+        return false;
     }
-    j["achievements"] = ach;
-    return j.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    d.Write(out);
+    return static_cast<bool>(out);
+}
+
+std::string ToJson(const SettingsInfo& s) {
+    std::ostringstream out;
+    WriteJson(s, out, SIZE_MAX, nullptr);
+    return out.str();
 }
 
 std::shared_ptr<SettingsInfo> FromJson(const std::string& text) {

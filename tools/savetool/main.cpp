@@ -1,8 +1,10 @@
 // savetool: look into, check and repair a save file.
-//   savetool dump FILE          the record as JSON on standard output
+//   savetool dump FILE          the record as JSON on standard output (at most 16 times
+//                               the file's size, plus a megabyte)
 //   savetool write IN.json OUT  a save file from JSON (as dump prints it)
 //   savetool check FILE         exit 0 when the file reads, 1 with the reason otherwise
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -10,6 +12,7 @@
 #include "SaveJson.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Storage.h"
+#include "progress/NrbfRecords.h"
 #include "progress/SaveFile.h"
 #include "progress/SettingsInfo.h"
 #include "progress/SettingsInfoCodec.h"
@@ -37,7 +40,16 @@ int main(int argc, char** argv) {
     if (cmd == "dump" && argc == 3) {
         auto s = Read(argv[2]);
         if (!s) return 1;
-        std::cout << savetool::ToJson(*s);
+        // A save prints as a few times its size; a list that names one stored
+        // entry over and over would print without end.
+        std::error_code ec;
+        uintmax_t bytes = std::filesystem::file_size(argv[2], ec);
+        size_t limit = (ec ? progress::kMaxSaveFileBytes : static_cast<size_t>(bytes)) * 16 + (1u << 20);
+        std::string error;
+        if (!savetool::WriteJson(*s, std::cout, limit, &error)) {
+            std::cerr << argv[2] << ": " << (error.empty() ? "standard output cannot be written" : error) << "\n";
+            return 1;
+        }
         return 0;
     }
     if (cmd == "check" && argc == 3) {
@@ -63,8 +75,18 @@ int main(int argc, char** argv) {
             std::cerr << argv[2] << ": " << e.what() << "\n";
             return 1;
         }
+        // Nothing the game or this tool would refuse to read is written.
+        auto bytes = progress::EncodeSettings(*s);
+        try {
+            if (bytes.size() > progress::kMaxSaveFileBytes)
+                throw progress::nrbf::FormatError(std::to_string(bytes.size()) + " bytes, too large for a save file");
+            progress::DecodeSettings(bytes);
+        } catch (const progress::nrbf::FormatError& e) {
+            std::cerr << argv[2] << ": the record would not read back: " << e.what() << "\n";
+            return 1;
+        }
         std::string error;
-        if (!engine::Storage::WriteAtomic(argv[3], progress::EncodeSettings(*s), &error)) {
+        if (!engine::Storage::WriteAtomic(argv[3], bytes, &error)) {
             std::cerr << error << "\n";
             return 1;
         }

@@ -1,6 +1,7 @@
 // savetool, run as the player or support would run it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -74,6 +75,56 @@ TEST_F(SaveTool, CheckAndWriteNameWhatIsWrong) {
     EXPECT_EQ(Tool("write '" + Path("edited.json") + "' '" + Path("out.dat") + "'", &out), 1);
     EXPECT_NE(out.find("field coinBalance: an integer was expected"), std::string::npos) << out;
     EXPECT_FALSE(fs::exists(Path("out.dat")));
+}
+
+TEST_F(SaveTool, DumpOfOneEntryListedOverAndOverIsRefusedWithinItsBound) {
+    // 100,000 list entries naming one stored achievement with a 100 KB id:
+    // a 600 KB file that would print as 10 GB.
+    auto record = samples::Build(samples::Cases()[0]);
+    auto one = std::make_shared<Oxlumen::Gaming::Achievement>();
+    one->Id = std::string(100 << 10, 'A');
+    one->Type = Oxlumen::Gaming::AchievementType::Standard;
+    record->achievements.assign(100000, one);
+    auto bytes = progress::EncodeSettings(*record);
+    ASSERT_LT(bytes.size(), 700u << 10);
+    Put(Path("shared.dat"), bytes);
+    std::string out;
+    EXPECT_EQ(Tool("dump '" + Path("shared.dat") + "'", &out), 1);
+    EXPECT_NE(out.find("bytes of JSON, more than the"), std::string::npos) << out.substr(0, 200);
+    EXPECT_EQ(out.find("difficultyMode"), std::string::npos) << "a part of the record was printed";
+    // A few repeats print in full.
+    record->achievements.resize(3);
+    Put(Path("few.dat"), progress::EncodeSettings(*record));
+    ASSERT_EQ(Tool("dump '" + Path("few.dat") + "' > '" + Path("few.json") + "'"), 0);
+    std::ifstream in(Path("few.json"));
+    std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t ids = 0;
+    for (size_t at = json.find("\"Id\": \"AAAA"); at != std::string::npos; at = json.find("\"Id\": \"AAAA", at + 1)) ++ids;
+    EXPECT_EQ(ids, 3u);
+}
+
+TEST_F(SaveTool, WriteRefusesARecordItsReaderWouldRefuse) {
+    Put(Path("good.dat"), progress::EncodeSettings(*samples::Build(samples::Cases()[1])));
+    ASSERT_EQ(Tool("dump '" + Path("good.dat") + "' > '" + Path("dump.json") + "'"), 0);
+    std::ifstream in(Path("dump.json"));
+    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    struct Case {
+        const char *from, *to, *reason;
+    };
+    for (const Case& c : {Case{"\"difficultyMode\": 2", "\"difficultyMode\": 99", "difficultyMode: 99 is out of range"},
+                          Case{"\"Stars\": 1", "\"Stars\": 7", "Stars: 7 is out of range"},
+                          Case{"\"rewardsAccepted\": 3", "\"rewardsAccepted\": 8", "rewardsAccepted: 8 is out of range"}}) {
+        std::string edited = json;
+        auto at = edited.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        edited.replace(at, std::strlen(c.from), c.to);
+        std::ofstream(Path("edited.json")) << edited;
+        std::string out;
+        EXPECT_EQ(Tool("write '" + Path("edited.json") + "' '" + Path("out.dat") + "'", &out), 1) << c.to;
+        EXPECT_NE(out.find(std::string("the record would not read back: ")), std::string::npos) << out;
+        EXPECT_NE(out.find(c.reason), std::string::npos) << out;
+        EXPECT_FALSE(fs::exists(Path("out.dat")));
+    }
 }
 
 }  // namespace

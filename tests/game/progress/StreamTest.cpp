@@ -37,7 +37,7 @@ struct Bytes {
         return *this;
     }
     Bytes& header(int32_t root = 1) { return u8(0).i32(root).i32(-1).i32(1).i32(0); }
-    Bytes& library(int32_t id = 2) { return u8(12).i32(id).str("Lib"); }
+    Bytes& library(int32_t id = 2) { return u8(12).i32(id).str(progress::kGameLibrary); }
     // A class record of one member of type Object, library 2.
     Bytes& holder(int32_t id, const std::string& cls = "SettingsInfo") {
         return u8(5).i32(id).str(cls).i32(1).str("x").u8(2).i32(2);
@@ -97,7 +97,8 @@ TEST(SaveStream, DamagedStreamsAreRefusedWithTheReason) {
         {"unknown record type", [] { return Bytes().header().u8(0x2A); }, "unexpected record type 42"},
         {"record without types", [] { return Bytes().header().u8(3).i32(1); }, "unexpected record type 3"},
         {"no message end", [] { return Bytes().header().library(); }, "ends early"},
-        {"root missing", [] { return Bytes().header(7).library().holder(1).u8(10).u8(11); }, "root object 7 is missing"},
+        {"root not the first object", [] { return Bytes().header(7).library().holder(1).u8(10).u8(11); }, "root id 7, not 1"},
+        {"root missing", [] { return Bytes().header().library().u8(11); }, "root object 1 is missing"},
         {"root of another class", [] { return Bytes().header().library().holder(1, "Exploit").u8(10).u8(11); },
          "class Exploit, not SettingsInfo"},
         {"class of an unknown library", [] { return Bytes().header().holder(1).u8(10).u8(11); }, "unknown library 2"},
@@ -108,22 +109,32 @@ TEST(SaveStream, DamagedStreamsAreRefusedWithTheReason) {
          [] { return Bytes().header().library().holder(1).u8(6).i32(2).u8(0xFF).u8(0x7F).u8('a'); }, "ends early"},
         {"id used twice",
          [] { return Bytes().header().library().holder(1).u8(6).i32(1).str("a").u8(11); }, "used twice"},
-        {"reference to nothing", [] { return Bytes().header().library().holder(1).u8(9).i32(99).u8(11); },
-         "missing object 99"},
+        {"reference to nothing", [] { return Bytes().header().library().holder(1).u8(9).i32(3).u8(11); },
+         "missing object 3"},
+        {"reference past the next id", [] { return Bytes().header().library().holder(1).u8(9).i32(99).u8(11); },
+         "reference to object 99 out of order, 3 was next"},
+        {"object nothing refers to",
+         [] { return Bytes().header().library().holder(1).u8(10).u8(6).i32(3).str("a").u8(11); },
+         "object 3 is written but nothing refers to it"},
+        {"string id out of order", [] { return Bytes().header().library().holder(1).u8(6).i32(4).str("a").u8(11); },
+         "object id 4 out of order, 3 was next"},
+        {"array written in place", [] { return Bytes().header().library().holder(1).u8(16).i32(3).i32(0).u8(11); },
+         "array 3 written in place of a reference"},
+        {"header id", [] { return Bytes().u8(0).i32(1).i32(5).i32(1).i32(0); }, "header id other than -1"},
         {"class record that was never written",
          [] { return Bytes().header().library().holder(1).u8(1).i32(3).i32(55).u8(11); }, "unknown class record 55"},
         {"null run outside an array", [] { return Bytes().header().library().holder(1).u8(13).u8(5).u8(11); },
          "outside an array"},
         {"null run longer than its array",
          [] {
-             return Bytes().header().library().holder(1).u8(7).i32(2).u8(0).i32(1).i32(3).u8(2).u8(13).u8(4).u8(11);
+             return Bytes().header().library().holder(1).u8(9).i32(3).u8(7).i32(3).u8(0).i32(1).i32(3).u8(2).u8(13).u8(4).u8(11);
          },
          "longer than the array"},
         {"array too long for memory",
-         [] { return Bytes().header().library().holder(1).u8(7).i32(2).u8(0).i32(1).i32(0x7FFFFFFF).u8(2).u8(11); },
+         [] { return Bytes().header().library().holder(1).u8(9).i32(3).u8(7).i32(3).u8(0).i32(1).i32(0x7FFFFFFF).u8(2).u8(11); },
          "arrays too long"},
         {"multi-dimensional array",
-         [] { return Bytes().header().library().holder(1).u8(7).i32(2).u8(2).i32(2).u8(11); }, "array kind 2"},
+         [] { return Bytes().header().library().holder(1).u8(9).i32(3).u8(7).i32(3).u8(2).i32(2).u8(11); }, "array kind 2"},
         {"bytes after the end", [] { return Bytes().header().library().holder(1).u8(10).u8(11).u8(0); },
          "after the end"},
         {"date past the year 9999",
@@ -156,7 +167,7 @@ TEST(SaveStream, DamagedStreamsAreRefusedWithTheReason) {
          [] {
              Bytes b;
              b.header().library().holder(1);
-             for (int i = 2; i < 200; ++i) b.u8(1).i32(i).i32(1);
+             for (int i = 3; i < 200; ++i) b.u8(1).i32(-i).i32(1);
              return b;
          },
          "nested too deeply"},
@@ -191,25 +202,33 @@ TEST(SaveStream, ReadLimitsBoundObjectsValuesAndArrays) {
 }
 
 // Streams written by other versions of the record or another writer: members
-// in another order, missing or extra, other capacities and change counters,
-// strings shared by reference, another library name.
+// in another order or missing, other capacities and change counters, strings
+// shared by reference.
+MemberDecl Prim(const char* name, PrimitiveType t) { return {name, BinaryType::Primitive, t, {}, true}; }
+MemberDecl Text(const char* name) { return {name, BinaryType::String, PrimitiveType::None, {}, true}; }
+MemberDecl OfClass(const char* name, const char* cls) { return {name, BinaryType::Class, PrimitiveType::None, cls, true}; }
+MemberDecl OfSystemClass(const std::string& name, const std::string& cls) {
+    return {name, BinaryType::SystemClass, PrimitiveType::None, cls, false};
+}
+#define GAME_LIB ", NabberNed, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null]]"
+const std::string kScoreListName = "System.Collections.Generic.List`1[[Score" GAME_LIB;
+const std::string kAchievementListName = "System.Collections.Generic.List`1[[Oxlumen.Gaming.Achievement" GAME_LIB;
+const ClassLayout kDifficulty{"Oxlumen.NabberNed.Enumerations.DifficultyMode", false, {Prim("value__", PrimitiveType::Int32)}};
+
 const ClassLayout kOldScore{"Score",
                             false,
-                            {{"<Value>k__BackingField", BinaryType::Primitive, PrimitiveType::Int32, {}, true},
-                             {"comment", BinaryType::String, PrimitiveType::None, {}, true},
-                             {"<Level>k__BackingField", BinaryType::Primitive, PrimitiveType::Int32, {}, true}}};
-const ClassLayout kOldList{"System.Collections.Generic.List`1[[Score, OldGame, Version=0.9.0.0]]",
+                            {Prim("<Value>k__BackingField", PrimitiveType::Int32),
+                             Prim("<Building>k__BackingField", PrimitiveType::Int32),
+                             Prim("<Level>k__BackingField", PrimitiveType::Int32)}};
+const ClassLayout kOldList{kScoreListName,
                            true,
-                           {{"_version", BinaryType::Primitive, PrimitiveType::Int32, {}, true},
-                            {"_items", BinaryType::Class, PrimitiveType::None, "Score[]", true},
-                            {"_size", BinaryType::Primitive, PrimitiveType::Int32, {}, true}}};
+                           {Prim("_version", PrimitiveType::Int32), OfClass("_items", "Score[]"),
+                            Prim("_size", PrimitiveType::Int32)}};
 const ClassLayout kOldSettings{"SettingsInfo",
                                false,
-                               {{"coinBalance", BinaryType::Primitive, PrimitiveType::Int32, {}, true},
-                                {"settingsVersion", BinaryType::String, PrimitiveType::None, {}, true},
-                                {"easyScores", BinaryType::SystemClass, PrimitiveType::None, kOldList.name, false},
-                                {"DeviceId", BinaryType::String, PrimitiveType::None, {}, true},
-                                {"futureFlag", BinaryType::Primitive, PrimitiveType::Boolean, {}, true}}};
+                               {Prim("coinBalance", PrimitiveType::Int32), Text("settingsVersion"),
+                                OfSystemClass("easyScores", kScoreListName), Text("DeviceId"),
+                                OfClass("difficultyMode", "Oxlumen.NabberNed.Enumerations.DifficultyMode")}};
 
 struct OldScore {
     int32_t level, value;
@@ -220,7 +239,7 @@ void WriteOldScore(Writer& w, const void* p, int32_t id) {
     auto& s = *static_cast<const OldScore*>(p);
     w.BeginClass(kOldScore, id);
     w.Int32(s.value);
-    w.String("note");
+    w.Int32(1);
     w.Int32(s.level);
 }
 void WriteOldItems(Writer& w, const void*, int32_t id) {
@@ -235,23 +254,23 @@ void WriteOldList(Writer& w, const void* p, int32_t id) {
     w.Reference(p, WriteOldItems);
     w.Int32(2);
 }
-void WriteOldSettings(Writer& w, const void* p, int32_t id) {
+void WriteOldSettings(Writer& w, const void*, int32_t id) {
     w.BeginClass(kOldSettings, id);
     w.Int32(250);
     w.String("1.0.3");
     w.Reference(&kOldEntries, WriteOldList);
     w.String("device-old");
-    w.Bool(true);
-    (void)p;
+    w.Enum(kDifficulty, 3);
 }
 
 TEST(SaveStream, ReadsOtherVersionsOfTheRecordByMemberName) {
     int root = 0;
-    auto bytes = Writer("OldGame, Version=0.9.0.0").Write(&root, WriteOldSettings);
+    auto bytes = Writer(progress::kGameLibrary).Write(&root, WriteOldSettings);
     auto s = progress::DecodeSettings(bytes);
     EXPECT_EQ(s->coinBalance, 250);
     EXPECT_EQ(s->settingsVersion, "1.0.3");
     EXPECT_EQ(s->DeviceId, "device-old");
+    EXPECT_EQ(s->difficultyMode, DifficultyMode::Hard);
     ASSERT_EQ(s->easyScores.size(), 2u);
     EXPECT_EQ(s->easyScores[1]->Level, 4);
     EXPECT_EQ(s->easyScores[1]->Value, 40);
@@ -265,17 +284,22 @@ TEST(SaveStream, ReadsOtherVersionsOfTheRecordByMemberName) {
     EXPECT_EQ(s->inventory[4].available, 0);
 }
 
+// A record of a difficulty and two strings, the second a reference to the first.
+const ClassLayout kTwoStrings{"SettingsInfo",
+                              false,
+                              {OfClass("difficultyMode", "Oxlumen.NabberNed.Enumerations.DifficultyMode"),
+                               Text("settingsVersion"), Text("DeviceId")}};
+void WriteSharedString(Writer& w, const void*, int32_t id) {
+    w.BeginClass(kTwoStrings, id);
+    w.Enum(kDifficulty, 2);
+    w.ReferenceTo(w.String("1.0.8"));
+}
+
 TEST(SaveStream, ReadsStringsSharedByReference) {
-    auto bytes = progress::EncodeSettings(*samples::Build(samples::Cases()[0]));
-    // DeviceId "device-fresh" (string id 8) made a reference to settingsVersion (id 4).
-    const std::string device = "device-fresh";
-    std::vector<uint8_t> record = {6, 8, 0, 0, 0, static_cast<uint8_t>(device.size())};
-    record.insert(record.end(), device.begin(), device.end());
-    auto at = std::search(bytes.begin(), bytes.end(), record.begin(), record.end());
-    ASSERT_NE(at, bytes.end());
-    at = bytes.erase(at, at + static_cast<long>(record.size()));
-    bytes.insert(at, {9, 4, 0, 0, 0});
-    EXPECT_EQ(progress::DecodeSettings(bytes)->DeviceId, "1.0.8");
+    int root = 0;
+    auto s = progress::DecodeSettings(Writer(progress::kGameLibrary).Write(&root, WriteSharedString));
+    EXPECT_EQ(s->settingsVersion, "1.0.8");
+    EXPECT_EQ(s->DeviceId, "1.0.8");
 }
 
 TEST(SaveStream, AnEntryInTwoListsStaysOneEntry) {
@@ -299,24 +323,54 @@ TEST(SaveStream, AnEntryInTwoListsStaysOneEntry) {
 // Achievement whose Id is a string of idBytes; every later entry either
 // refers to that same object or is another object whose Id refers to that
 // same string.
+const ClassLayout kIdOnly{"Oxlumen.Gaming.Achievement", false, {Text("<Id>k__BackingField")}};
+const ClassLayout kAchievementsOnly{"SettingsInfo",
+                                    false,
+                                    {OfClass("difficultyMode", "Oxlumen.NabberNed.Enumerations.DifficultyMode"),
+                                     OfSystemClass("achievements", kAchievementListName)}};
+const ClassLayout kAchievementList{kAchievementListName,
+                                   true,
+                                   {OfClass("_items", "Oxlumen.Gaming.Achievement[]"), Prim("_size", PrimitiveType::Int32),
+                                    Prim("_version", PrimitiveType::Int32)}};
+struct Sharing {
+    bool sameObject;
+    int32_t n;
+    size_t idBytes;
+    std::vector<int> entries;
+    int32_t idString = 0;
+};
+Sharing* gSharing;  // the record being written
+void WriteIdOnly(Writer& w, const void* p, int32_t id) {
+    w.BeginClass(kIdOnly, id);
+    if (*static_cast<const int*>(p) == 0)
+        gSharing->idString = w.String(std::string(gSharing->idBytes, 'A'));
+    else
+        w.ReferenceTo(gSharing->idString);
+}
+void WriteSharingItems(Writer& w, const void*, int32_t id) {
+    Sharing& c = *gSharing;
+    w.BeginClassArray(id, "Oxlumen.Gaming.Achievement", true, c.n);
+    for (int32_t i = 0; i < c.n; ++i) w.ElementReference(&c.entries[c.sameObject ? 0 : static_cast<size_t>(i)], WriteIdOnly);
+    w.EndArray();
+}
+void WriteSharingList(Writer& w, const void* p, int32_t id) {
+    w.BeginClass(kAchievementList, id);
+    w.Reference(p, WriteSharingItems);
+    w.Int32(gSharing->n);
+    w.Int32(gSharing->n);
+}
+void WriteSharingSettings(Writer& w, const void* p, int32_t id) {
+    w.BeginClass(kAchievementsOnly, id);
+    w.Enum(kDifficulty, 2);
+    w.Reference(p, WriteSharingList);
+}
 std::vector<uint8_t> AchievementsSharing(bool sameObject, int32_t n, size_t idBytes) {
-    const std::string list =
-        "System.Collections.Generic.List`1[[Oxlumen.Gaming.Achievement, NabberNed, Version=1.0.0.0, Culture=neutral, "
-        "PublicKeyToken=null]]";
-    Bytes b;
-    b.header().library();
-    b.u8(5).i32(1).str("SettingsInfo").i32(1).str("achievements").u8(3).str(list).i32(2).u8(9).i32(3);
-    b.u8(4).i32(3).str(list).i32(2).str("_items").str("_size").u8(2).u8(0).u8(8).u8(9).i32(4).i32(n);
-    b.u8(16).i32(4).i32(n);
-    b.u8(5).i32(5).str("Oxlumen.Gaming.Achievement").i32(1).str("<Id>k__BackingField").u8(1).i32(2);
-    b.u8(6).i32(6).str(std::string(idBytes, 'A'));
-    for (int32_t i = 1; i < n; ++i) {
-        if (sameObject)
-            b.u8(9).i32(5);
-        else
-            b.u8(1).i32(100 + i).i32(5).u8(9).i32(6);
-    }
-    return b.u8(11).b;
+    Sharing c{sameObject, n, idBytes, {}};
+    c.entries.resize(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) c.entries[static_cast<size_t>(i)] = i;
+    gSharing = &c;
+    int root = 0;
+    return Writer(progress::kGameLibrary).Write(&root, WriteSharingSettings);
 }
 
 TEST(SaveStream, SharedAchievementsAndStringsCostNoMoreThanTheirBytes) {
@@ -335,14 +389,32 @@ TEST(SaveStream, SharedAchievementsAndStringsCostNoMoreThanTheirBytes) {
     EXPECT_NE(few->achievements[19], few->achievements[0]);
 }
 
+const ClassLayout kEasyOnly{"SettingsInfo",
+                            false,
+                            {OfClass("difficultyMode", "Oxlumen.NabberNed.Enumerations.DifficultyMode"),
+                             OfSystemClass("easyScores", kScoreListName)}};
+void WriteItemArray(Writer& w, const void*, int32_t id) {
+    w.BeginClassArray(id, "InventoryItem", true, 0);
+    w.EndArray();
+}
+void WriteEasyAsArray(Writer& w, const void* p, int32_t id) {
+    w.BeginClass(kEasyOnly, id);
+    w.Enum(kDifficulty, 2);
+    w.Reference(p, WriteItemArray);
+}
+
 TEST(SaveStream, ReferencesMustNameAnObjectOfTheExpectedClass) {
-    auto bytes = progress::EncodeSettings(*samples::Build(samples::Cases()[0]));
-    // easyScores (a reference to object 5) pointed at the inventory array (object 10).
+    int root = 0;
+    auto bytes = Writer(progress::kGameLibrary).Write(&root, WriteEasyAsArray);
+    EXPECT_EQ(ErrorOf(bytes), "easyScores: expected class " + kScoreListName + ", found an array");
+    // In a whole record, easyScores (a reference to object 5) pointed at the
+    // inventory array (object 10) is a reference out of order.
+    bytes = progress::EncodeSettings(*samples::Build(samples::Cases()[0]));
     const std::vector<uint8_t> easy = {9, 5, 0, 0, 0, 9, 6, 0, 0, 0};
     auto at = std::search(bytes.begin(), bytes.end(), easy.begin(), easy.end());
     ASSERT_NE(at, bytes.end());
     at[1] = 10;
-    EXPECT_NE(ErrorOf(bytes).find("easyScores: unexpected array"), std::string::npos) << ErrorOf(bytes);
+    EXPECT_NE(ErrorOf(bytes).find("reference to object 10 out of order"), std::string::npos) << ErrorOf(bytes);
 }
 
 TEST(SaveStream, ByteArrayFormReportsEmptyAndDamagedInput) {
