@@ -15,6 +15,7 @@
 #include "foundation/MessageBus.h"
 #include "level/BuildingPlan.h"
 #include "level/BuildingScene.h"
+#include "level/FloorChecks.h"
 #include "level/FloorDisplays.h"
 #include "level/FloorManager.h"
 #include "level/LevelGen.h"
@@ -154,6 +155,29 @@ TEST_F(LevelGenFixture, LevelStructureAndStars) {
             }
         EXPECT_EQ(b.floors.back().sign, 1);
     }
+}
+
+// No level without the chase: on the roof as the game builds it, every way
+// from the hero's start to a hole in the slab passes through the loot's
+// trigger. The fill knows no jump limits and the roof (the ceiling's solid
+// bottom row, right above the room) closes it; without the trigger it does
+// find the way down.
+TEST_F(LevelGenFixture, EveryWayDownFromTheRoofTakesTheLoot) {
+    const level::FloorDesign* top = level::FindFloorDesign("Floors/FloorType-1");
+    const level::FloorDesign* ceiling = level::FindFloorDesign("Floors/Ceiling");
+    ASSERT_TRUE(top && ceiling);
+    level::BuildingPlan plan = level::PlanBuilding(level::LevelSetup::For(1, 2, false));
+    ASSERT_EQ(plan.floors[0].design, "Ceiling");
+    // The ceiling's row 0 starts where the top floor's room ends.
+    EXPECT_EQ(plan.floors[0].y + level::CellY(0) - 0.5f, level::CellY(0) + 0.5f);
+    for (int c = 0; c < level::kFloorColumns; ++c) EXPECT_TRUE(ceiling->Solid(c, 0)) << c;
+
+    engine::Rect trigger;
+    std::string error;
+    ASSERT_TRUE(level::TopFloorLootArea(trigger, error)) << error;
+    EXPECT_FALSE(level::WaysDownAvoiding(*top, engine::Rect{}).empty());
+    EXPECT_EQ(level::WaysDownAvoiding(*top, trigger), std::set<int>{})
+        << "trigger x " << trigger.x << ".." << trigger.x + trigger.w << ", y " << trigger.y << ".." << trigger.y + trigger.h;
 }
 
 // Played again (a restart prepares the level anew): the same building, and
