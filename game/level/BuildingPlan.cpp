@@ -6,6 +6,7 @@
 #include "engine/core/Data.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "foundation/Globals.h"
 
 namespace level {
 namespace {
@@ -59,7 +60,7 @@ LevelSetup LevelSetup::For(int levelNumber, float difficultyLevel, bool tutorial
     LevelSetup s;
     s.levelNumber = tutorial ? 0 : levelNumber;
     s.tutorial = tutorial;
-    s.difficultyLevel = tutorial ? -3.0f : difficultyLevel;
+    s.difficultyLevel = tutorial ? Globals::TutorialDifficulyLevel : difficultyLevel;
     s.totalFloors = FloorCount(s.levelNumber, tutorial);
     s.seed = BuildingSeed(s.totalFloors);
     s.lit = LitLevel(s.levelNumber, tutorial);

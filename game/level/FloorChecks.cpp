@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
+#include "foundation/Globals.h"
 #include "items/Loot.h"
 #include "level/BuildingPlan.h"
 #include "player/PlayerController.h"
@@ -362,7 +363,7 @@ std::vector<FloorProblem> CheckGeneration(long drawsPerFloor) {
     std::vector<FloorProblem> out;
     struct Run { int level; float difficulty; bool tutorial; const char* name; };
     std::vector<Run> runs;
-    runs.push_back({0, -3, true, "tutorial"});
+    runs.push_back({0, Globals::TutorialDifficulyLevel, true, "tutorial"});
     for (int level = 0; level <= 100; ++level)
         for (auto [diff, name] : {std::pair{1.0f, "Easy"}, std::pair{2.0f, "Normal"}, std::pair{3.0f, "Hard"}})
             runs.push_back({level, diff, false, name});
