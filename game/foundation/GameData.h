@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/Sprite.h"
+#include "level/LevelRules.h"
 
 class SettingsInfo;
 class LevelInfo;
@@ -13,10 +14,11 @@ class InventoryInfo;
 // The run's shared state, created once at start-up by GameManager.
 class GameData {
 public:
-    int32_t defaultStartingFloorCount = 50;
-    int32_t defaultLevelFloorIncrease = 5;
+    // The building's floor counts are the level rules' (level/LevelRules.h).
+    int32_t defaultStartingFloorCount = level::kLevelRules.startingFloors;
+    int32_t defaultLevelFloorIncrease = level::kLevelRules.floorIncrease;
     int32_t defaultMaximumLevels = 100;
-    int32_t defaultMaximumFloors = 500;
+    int32_t defaultMaximumFloors = level::kLevelRules.maximumFloors;
     float defaultDifficultyIncrease = 0.05f;
     int32_t buildingNumber = 1;
     int32_t levelNumber = 1;  // 0 while the tutorial runs

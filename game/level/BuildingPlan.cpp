@@ -6,6 +6,7 @@
 #include "engine/core/Data.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "foundation/Globals.h"
 
 namespace level {
 namespace {
@@ -59,14 +60,11 @@ LevelSetup LevelSetup::For(int levelNumber, float difficultyLevel, bool tutorial
     LevelSetup s;
     s.levelNumber = tutorial ? 0 : levelNumber;
     s.tutorial = tutorial;
-    s.difficultyLevel = tutorial ? -3.0f : difficultyLevel;
-    s.totalFloors = tutorial ? 35 : std::min(500, 50 + 5 * (levelNumber - 1));
-    s.seed = s.totalFloors + 100;
-    s.lit = s.levelNumber % 5 != 0 ? true : tutorial;
-    int extra = std::max(0, s.totalFloors - 50) / 20;
-    int base = std::max(1, static_cast<int>(s.difficultyLevel));
-    s.genCount[4] = s.genCount[5] = base + extra;
-    s.genCount[6] = s.genCount[7] = base;
+    s.difficultyLevel = tutorial ? Globals::TutorialDifficulyLevel : difficultyLevel;
+    s.totalFloors = FloorCount(s.levelNumber, tutorial);
+    s.seed = BuildingSeed(s.totalFloors);
+    s.lit = LitLevel(s.levelNumber, tutorial);
+    s.genCount = ItemBudget(s.totalFloors, s.difficultyLevel);
     return s;
 }
 
@@ -117,25 +115,27 @@ BuildingPlan PlanBuilding(const LevelSetup& setup, long maxDraws) {
 BuildingPlan PlanBuilding(const LevelSetup& setup, engine::Random& rnd, int numFloors, long maxDraws) {
     BuildingPlan p;
     p.genCount = setup.genCount;
-    auto fail = [&](std::string why) {
-        p.ok = false;
-        p.error = std::move(why);
+    const FloorDesign* ceiling = FindFloorDesign(FloorPath(0));
+    const FloorDesign* top = FindFloorDesign(FloorPath(1));
+    const FloorDesign* ground = FindFloorDesign(FloorPath(-1));
+    if (!ceiling || !top || !ground) {
+        p.error = "the ceiling, the top floor or the ground floor is missing";
         return p;
-    };
-    const FloorDesign* ceiling = FindFloorDesign("Floors/Ceiling");
-    const FloorDesign* top = FindFloorDesign("Floors/FloorType-1");
-    const FloorDesign* ground = FindFloorDesign("Floors/GroundFloor");
-    if (!ceiling || !top || !ground) return fail("the ceiling, the top floor or the ground floor is missing");
-    const FloorDesign* designs[26] = {};
-    for (int t = 2; t <= 25; ++t)
-        if (!(designs[t] = FindFloorDesign(FloorPath(t)))) return fail("Floors/FloorType-" + std::to_string(t) + " is missing");
+    }
+    const LevelRules& rules = kLevelRules;
+    std::vector<const FloorDesign*> designs(static_cast<size_t>(rules.lastRandomDesign) + 1, nullptr);
+    for (int t = rules.firstRandomDesign; t <= rules.lastRandomDesign; ++t)
+        if (!(designs[static_cast<size_t>(t)] = FindFloorDesign(FloorPath(t)))) {
+            p.error = FloorPath(t) + " is missing";
+            return p;
+        }
 
     p.floors.push_back(Placed(-1, "Ceiling", *ceiling, 1.0f, 0));
     p.floors.push_back(Placed(0, "1", *top, 0.0f, setup.totalFloors));
 
     const int level = setup.levelNumber;
     const bool lit = setup.lit;
-    int budget = static_cast<int>(setup.difficultyLevel);
+    int budget = RationedDesignBudget(setup.difficultyLevel);
     int position = 1, lastType = -1;
     int32_t upperID = -1;
     auto count = [&](const FloorDesign& d, const std::vector<int>& items) {
@@ -151,47 +151,43 @@ BuildingPlan PlanBuilding(const LevelSetup& setup, engine::Random& rnd, int numF
             }
         for (int item : items) p.gameEntities[ItemTemplate(item).gameEntity]++;
     };
-    if (numFloors >= 3) {
-        while (position < numFloors - 1) {
-            if (maxDraws > 0 && p.draws >= maxDraws)
-                return fail("no building after " + std::to_string(p.draws) + " draws (stuck at position " +
-                            std::to_string(position) + " below design " + std::to_string(lastType) + ")");
-            int t = rnd.NextInt(2, 26);
-            ++p.draws;
-            if (t == lastType) continue;
-            if (t == 22) {
-                if (budget == 0) continue;
-                --budget;
-                ++p.count22;
-            }
-            const FloorDesign& d = *designs[t];
-            bool accept = level >= d.minLevel && level <= d.maxLevel && (upperID & d.floorUpperMask) != 0 &&
-                          (d.attributes & (lit ? 1 : 2)) != 0;
-            if (!accept) continue;
-            PlacedFloor f = Placed(position, std::to_string(t), d, -5.0f * static_cast<float>(position),
-                                   setup.totalFloors - position);
-            // Spawn points, in order: one draw per visited entry.
-            for (auto& sp : d.spawns) {
-                for (auto& e : sp.entries) {
-                    double r = rnd.NextDouble();
-                    int& left = p.genCount[static_cast<size_t>(e.item)];
-                    if (left <= 0) continue;
-                    float chance = e.chance + (setup.difficultyLevel - static_cast<float>(left)) * 0.25f *
-                                                  static_cast<float>(position / numFloors);
-                    if (!(chance >= static_cast<float>(r))) continue;
-                    const ItemTemplateInfo& it = ItemTemplate(e.item);
-                    if (!it.exists || !Appears(level, lit, it.minLevel, it.maxLevel, it.attributes)) continue;
-                    --left;
-                    f.items.push_back(e.item);
-                    break;
-                }
-            }
-            count(d, f.items);
-            p.floors.push_back(std::move(f));
-            ++position;
-            upperID = d.floorID;
-            lastType = t;
+    auto itemFits = [&](int kind) {
+        const ItemTemplateInfo& it = ItemTemplate(kind);
+        return it.exists && Appears(level, lit, it.minLevel, it.maxLevel, it.attributes);
+    };
+    bool stuck = false;
+    while (numFloors >= 3 && position < numFloors - 1) {
+        if (maxDraws > 0 && p.draws >= maxDraws) {
+            p.error = "no building after " + std::to_string(p.draws) + " draws (stuck at position " +
+                      std::to_string(position) + " below design " + std::to_string(lastType) + ")";
+            stuck = true;
+            break;
         }
+        int t = rnd.NextInt(rules.firstRandomDesign, rules.lastRandomDesign + 1);
+        ++p.draws;
+        if (t == lastType) continue;
+        if (t == rules.rationedDesign) {
+            if (budget == 0) continue;
+            --budget;  // spent on the draw, accepted or not
+            ++p.count22;
+        }
+        const FloorDesign& d = *designs[static_cast<size_t>(t)];
+        bool accept = Appears(level, lit, d.minLevel, d.maxLevel, d.attributes) && (upperID & d.floorUpperMask) != 0;
+        if (!accept) continue;
+        PlacedFloor f = Placed(position, std::to_string(t), d, -5.0f * static_cast<float>(position),
+                               setup.totalFloors - position);
+        for (size_t k = 0; k < d.spawns.size(); ++k) {
+            const int entry = DrawSpawnPoint(d.spawns[k].entries, rnd, p.genCount.data(), p.genCount.size(),
+                                             setup.difficultyLevel, position, numFloors, itemFits);
+            if (entry < 0) continue;
+            f.items.push_back(d.spawns[k].entries[static_cast<size_t>(entry)].item);
+            f.itemSpawns.push_back(static_cast<int>(k));
+        }
+        count(d, f.items);
+        p.floors.push_back(std::move(f));
+        ++position;
+        upperID = d.floorID;
+        lastType = t;
     }
     p.floors.push_back(Placed(numFloors - 1, "GroundFloor", *ground, 5.0f - 5.0f * static_cast<float>(numFloors),
                               setup.totalFloors - position));
@@ -200,11 +196,11 @@ BuildingPlan PlanBuilding(const LevelSetup& setup, engine::Random& rnd, int numF
     for (auto& f : p.floors)
         for (auto& pk : f.floor->pickups)
             if (pk.kind == PickupKind::Star) ++p.starObjects;
-    int m = (setup.totalFloors - setup.starSkipTop - setup.starSkipBottom - 2) / 3;
+    const int m = StarBand(setup.totalFloors, setup.starSkipTop, setup.starSkipBottom);
     p.stars = {rnd.NextInt(1, m), rnd.NextInt(m, 2 * m), rnd.NextInt(2 * m, 3 * m)};
     p.gameEntities[3] = 3;
     p.budgetLeft = budget;
-    p.ok = true;
+    p.ok = !stuck;
     return p;
 }
 

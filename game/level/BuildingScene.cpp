@@ -1,5 +1,6 @@
 #include "level/BuildingScene.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,35 @@
 #include "progress/SettingsInfo.h"
 
 namespace level {
+
+float CurrentDifficulty() {
+    GameData& gd = GameManager::EnsureGameData();
+    return gd.settingsInfo ? gd.settingsInfo->difficultyLevel : kLevelRules.defaultDifficulty;
+}
+
+LevelParameters CurrentLevelParameters() {
+    const LevelInfo& info = *GameManager::EnsureGameData().levelInfo;
+    LevelParameters lp(info.litLevel, info.totalFloors());
+    const auto budget = ItemBudget(info.totalFloors(), CurrentDifficulty());
+    for (size_t k = 0; k < lp.genCount.size() && k < budget.size(); ++k) lp.genCount[k] = budget[k];
+    return lp;
+}
+
+LevelSetup CurrentSetup(const LevelParameters& lp) {
+    GameData& gd = GameManager::EnsureGameData();
+    const LevelInfo& info = *gd.levelInfo;
+    LevelSetup s;
+    s.levelNumber = gd.levelNumber;
+    s.tutorial = gd.settingsInfo && gd.settingsInfo->showTutorial;
+    s.difficultyLevel = CurrentDifficulty();
+    s.totalFloors = info.totalFloors();
+    s.lit = info.litLevel;
+    s.seed = BuildingSeed(info.totalFloors());
+    s.starSkipTop = info.starFloorsToSkipTop;
+    s.starSkipBottom = info.starFloorsToSkipBottom;
+    for (size_t k = 0; k < s.genCount.size() && k < lp.genCount.size(); ++k) s.genCount[k] = lp.genCount[k];
+    return s;
+}
 
 LevelParameters PrepareLevel(const LevelSetup& s, int numFloors) {
     GameData& gd = GameManager::EnsureGameData();
@@ -52,12 +82,21 @@ PlacedFloor ReadFloor(engine::GameObject& go, int position, const std::string& d
     }
     if (auto* sign = go.GetComponentInChildren<FloorNumber>(true); sign && !sign->shownText().empty())
         f.sign = std::stoi(sign->shownText());
-    // Spawned items are appended to the floor's root, in spawn-point order.
+    // Spawned items are appended to the floor's root, in spawn-point order,
+    // each where its spawn point stands.
     for (int i = 0; i < go.transform()->childCount(); ++i) {
-        auto* e = go.transform()->GetChild(i)->gameObject()->GetComponent<abaseEntity>();
+        engine::Transform* t = go.transform()->GetChild(i);
+        auto* e = t->gameObject()->GetComponent<abaseEntity>();
         int kind = e ? static_cast<int>(e->collectibleType) : 0;
-        if (kind >= static_cast<int>(CollectibleTypes::InvisPotion) && kind < static_cast<int>(CollectibleTypes::TotalTypes))
-            f.items.push_back(kind);
+        if (kind < static_cast<int>(CollectibleTypes::InvisPotion) || kind >= static_cast<int>(CollectibleTypes::TotalTypes))
+            continue;
+        f.items.push_back(kind);
+        int at = -1;
+        for (size_t k = 0; f.floor && k < f.floor->spawns.size(); ++k)
+            if (std::fabs(t->localPosition().x - CellX(f.floor->spawns[k].col)) < 0.01f &&
+                std::fabs(t->localPosition().y - CellY(f.floor->spawns[k].row)) < 0.01f)
+                at = static_cast<int>(k);
+        f.itemSpawns.push_back(at);
     }
     return f;
 }
@@ -99,6 +138,12 @@ BuildingPlan ReadBuilding(const LevelGen& gen, const LevelParameters& lp) {
     p.ok = gen.completed;
     if (!p.ok) p.error = "the generator found no design for position " + std::to_string(floors->transform()->childCount());
     return p;
+}
+
+BuildingPlan ReadBuilding(const LevelGen& gen) {
+    LevelParameters lp(gen.plan.ok, gen.plan.floors.empty() ? 0 : gen.plan.floors.back().position + 1);
+    lp.genCount.assign(gen.plan.genCount.begin(), gen.plan.genCount.end());
+    return ReadBuilding(gen, lp);
 }
 
 }  // namespace level

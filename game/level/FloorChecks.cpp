@@ -10,6 +10,9 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider2D.h"
+#include "foundation/Globals.h"
+#include "items/Loot.h"
 #include "level/BuildingPlan.h"
 #include "player/PlayerController.h"
 
@@ -310,11 +313,57 @@ std::vector<FloorProblem> CheckFloorSet(const FloorSet& set) {
     return out;
 }
 
+std::set<int> WaysDownAvoiding(const FloorDesign& d, const engine::Rect& avoid) {
+    constexpr float kEps = 0.001f;
+    auto closed = [&](int c, int r) {
+        if (c < 0 || c >= kFloorColumns || r < 0 || r >= kSlabRow || d.Solid(c, r)) return true;
+        const float x0 = CellX(c) - 0.5f, y0 = CellY(r) - 0.5f;
+        return x0 >= avoid.x - kEps && x0 + 1 <= avoid.x + avoid.w + kEps && y0 >= avoid.y - kEps &&
+               y0 + 1 <= avoid.y + avoid.h + kEps;
+    };
+    std::set<int> out;
+    if (!d.hasStart || closed(d.startCol, kSlabRow - 1)) return out;
+    const std::vector<int> holes = d.Holes();
+    std::set<std::pair<int, int>> seen{{d.startCol, kSlabRow - 1}};
+    std::deque<std::pair<int, int>> todo{{d.startCol, kSlabRow - 1}};
+    while (!todo.empty()) {
+        auto [c, r] = todo.front();
+        todo.pop_front();
+        if (r == kSlabRow - 1 && std::find(holes.begin(), holes.end(), c) != holes.end()) out.insert(c);
+        for (auto [dc, dr] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+            std::pair<int, int> n{c + dc, r + dr};
+            if (closed(n.first, n.second) || !seen.insert(n).second) continue;
+            todo.push_back(n);
+        }
+    }
+    return out;
+}
+
+bool TopFloorLootArea(engine::Rect& area, std::string& error) {
+    engine::GameObject* floor = engine::Resources::Instantiate(FloorPath(1));
+    if (!floor) {
+        error = FloorPath(1) + " does not build";
+        return false;
+    }
+    Loot* loot = floor->GetComponentInChildren<Loot>(true);
+    auto* box = loot ? loot->gameObject()->GetComponent<engine::BoxCollider2D>() : nullptr;
+    if (box && box->isTrigger()) {
+        const engine::Vec2 origin = floor->transform()->position();
+        area = box->bounds();
+        area.x -= origin.x;
+        area.y -= origin.y;
+    } else {
+        error = loot ? "the loot has no trigger box" : "the top floor has no loot";
+    }
+    engine::Runtime::Get().DestroyImmediate(floor);
+    return box && box->isTrigger();
+}
+
 std::vector<FloorProblem> CheckGeneration(long drawsPerFloor) {
     std::vector<FloorProblem> out;
     struct Run { int level; float difficulty; bool tutorial; const char* name; };
     std::vector<Run> runs;
-    runs.push_back({0, -3, true, "tutorial"});
+    runs.push_back({0, Globals::TutorialDifficulyLevel, true, "tutorial"});
     for (int level = 0; level <= 100; ++level)
         for (auto [diff, name] : {std::pair{1.0f, "Easy"}, std::pair{2.0f, "Normal"}, std::pair{3.0f, "Hard"}})
             runs.push_back({level, diff, false, name});
@@ -326,7 +375,7 @@ std::vector<FloorProblem> CheckGeneration(long drawsPerFloor) {
             out.push_back({"all", "generates", where + ": " + p.error, {}});
             continue;
         }
-        int m = (s.totalFloors - s.starSkipTop - s.starSkipBottom - 2) / 3;
+        const int m = StarBand(s.totalFloors, s.starSkipTop, s.starSkipBottom);
         if (m < 1 || p.starObjects < 3 * m)
             out.push_back({"all", "generates", where + ": " + std::to_string(p.starObjects) + " star objects, " +
                                                    std::to_string(3 * m) + " needed",
@@ -371,6 +420,19 @@ std::vector<FloorProblem> CheckFloors() {
     }
     auto more = CheckFloorSet(set);
     out.insert(out.end(), more.begin(), more.end());
+    // Every way down from the roof takes the loot: a hero who could leave it
+    // would never be chased.
+    if (const FloorDesign* top = set.designs.size() > 1 ? set.designs[1] : nullptr) {
+        engine::Rect area;
+        std::string error;
+        if (!TopFloorLootArea(area, error)) {
+            out.push_back({"1", "chase", error, top->file});
+        } else {
+            for (int c : WaysDownAvoiding(*top, area))
+                out.push_back({"1", "chase", "the way down at column " + std::to_string(c) + " does not pass the loot's trigger",
+                               top->file});
+        }
+    }
     if (out.empty()) {
         auto gen = CheckGeneration(100);
         out.insert(out.end(), gen.begin(), gen.end());

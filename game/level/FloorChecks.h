@@ -7,13 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "level/FloorFile.h"
 
 namespace level {
 
 struct FloorProblem {
     std::string design;  // "7", "Ceiling", ...
-    std::string rule;    // "well-formed", "successor", "deadly-fall", "crossable", "guards", "generates"
+    std::string rule;    // "well-formed", "successor", "deadly-fall", "crossable", "guards", "chase", "generates"
     std::string detail;
     std::string file;    // the design's file, when one is to blame
 };
@@ -38,6 +39,17 @@ struct Reach {
 };
 Reach ReachFrom(const FloorDesign& d, const std::vector<std::pair<int, int>>& starts, bool dropIn,
                 const JumpReach& jump = HeroJumpReach());
+
+// The hole columns of a floor's slab that the hero gets to from his start,
+// never touching what lies in avoid (floor space): a flood fill of the
+// room's free cells (one-way platforms let him by, the roof closes the room)
+// in which a cell lying wholly inside avoid is closed. It knows no jump
+// limits, so an empty answer means no way down at all leaves avoid aside.
+std::set<int> WaysDownAvoiding(const FloorDesign& d, const engine::Rect& avoid);
+
+// The top floor as the game builds it: the loot's trigger area in the
+// floor's own space. False (error set) when the floor or its loot does not build.
+bool TopFloorLootArea(engine::Rect& area, std::string& error);
 
 // Designs: index 1..25 the numbered ones; ceiling and ground separately.
 struct FloorSet {

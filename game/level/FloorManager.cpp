@@ -6,6 +6,8 @@
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
 #include "foundation/MessageBus.h"
+#include "engine/core/Log.h"
+#include "level/BuildingPlan.h"
 #include "level/LevelInfo.h"
 #include "level/LevelParameters.h"
 #include "level/SpawnPoint.h"
@@ -26,6 +28,18 @@ bool FloorManager::ShouldItBeActive(const abaseEntity& entity) {
 void FloorManager::GenerateFloor(int floorIndex, LevelParameters& levelParameters) {
     for (auto& s : spawnPoints)
         if (SpawnPoint* sp = s.get()) sp->SpawnItem(floorIndex, levelParameters);
+    SetupEnemies();
+}
+
+void FloorManager::GenerateFloor(int floorIndex, const level::PlacedFloor& planned) {
+    for (size_t i = 0; i < planned.items.size() && i < planned.itemSpawns.size(); ++i) {
+        const auto at = static_cast<size_t>(planned.itemSpawns[i]);
+        SpawnPoint* sp = at < spawnPoints.size() ? spawnPoints[at].get() : nullptr;
+        if (!sp || !sp->PlaceItem(static_cast<CollectibleTypes>(planned.items[i])))
+            engine::Log::Error("FloorManager: " + gameObject()->name() + " at position " + std::to_string(floorIndex) +
+                               " cannot place the planned item " + std::to_string(planned.items[i]) +
+                               " at spawn point " + std::to_string(at));
+    }
     SetupEnemies();
 }
 

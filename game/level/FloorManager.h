@@ -9,6 +9,9 @@
 
 class LevelParameters;
 class SpawnPoint;
+namespace level {
+struct PlacedFloor;
+}
 
 // On the root of every floor template: makes the floor ready once the
 // generator has placed it (items, guards, counting, elevator signs).
@@ -19,7 +22,11 @@ public:
 
     void Awake() override;
     // floorIndex: the floor's position from the top (1 for the first random floor).
+    // Lets the spawn points draw against the budget, then sets up the guards.
     void GenerateFloor(int floorIndex, LevelParameters& levelParameters);
+    // The same for a floor of a building's plan: the plan has drawn already,
+    // its items go to the spawn points it names.
+    void GenerateFloor(int floorIndex, const level::PlacedFloor& planned);
     // Switches guards and hazards for the level and counts every entity.
     void SetupEnemies();
     // Shows value on the floor's signs.

@@ -9,19 +9,17 @@
 #include "engine/core/Runtime.h"
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
-#include "level/BuildingPlan.h"
+#include "level/BuildingScene.h"
 #include "level/FloorActivity.h"
-#include "level/FloorFile.h"
 #include "level/FloorManager.h"
 #include "level/LevelInfo.h"
 #include "level/LevelParameters.h"
-#include "progress/SettingsInfo.h"
 
 namespace {
 
 // Far above what sound designs need; a broken set of templates ends the
 // building early with an error instead of hanging the game.
-constexpr int kMaxDrawsPerFloor = 10000;
+constexpr long kMaxDrawsPerFloor = 10000;
 
 engine::GameObject* Create(const std::string& path, engine::Transform* parent, engine::Vec2 local) {
     engine::GameObject* go = engine::Resources::Instantiate(path, parent);
@@ -31,6 +29,12 @@ engine::GameObject* Create(const std::string& path, engine::Transform* parent, e
     }
     go->transform()->SetLocalPosition(local);
     return go;
+}
+
+int DesignNumber(const std::string& design) {
+    if (design == "Ceiling") return 0;
+    if (design == "GroundFloor") return -1;
+    return std::stoi(design);
 }
 
 }  // namespace
@@ -43,78 +47,50 @@ void LevelGen::GenerateFloors(LevelParameters& levelParameters) {
         completed = false;
         return;
     }
-    engine::Random& rnd = *info.rnd;
-    auto& rt = engine::Runtime::Get();
+    const int numFloors = levelParameters.numFloors;
+    plan = level::PlanBuilding(level::CurrentSetup(levelParameters), *info.rnd, numFloors,
+                               kMaxDrawsPerFloor * std::max(1, numFloors));
+    if (!plan.ok) engine::Log::Error("LevelGen: " + plan.error + "; the building ends there");
+    for (size_t k = 0; k < levelParameters.genCount.size() && k < plan.genCount.size(); ++k)
+        levelParameters.genCount[k] = plan.genCount[k];
+    completed = plan.ok;
+    draws = plan.draws;
+    count22 = plan.count22;
+    budgetLeft = plan.budgetLeft;
+    stars = plan.stars;
 
+    auto& rt = engine::Runtime::Get();
     if (engine::GameObject* old = engine::GameObject::Find("Level")) rt.DestroyImmediate(old);
     engine::GameObject* level = rt.CreateObject("Level");
     level->AddComponent<FloorActivity>();
-    Create("Floors/Ceiling", level->transform(), {0, 1});
-    engine::GameObject* floors = rt.CreateObject("Floors", level->transform());
-
-    if (engine::GameObject* top = Create("Floors/FloorType-1", floors->transform(), {0, 0}))
-        if (auto* fm = top->GetComponent<FloorManager>()) fm->SetupElevatorFloorNumber(info.totalFloors());
-
-    float difficulty = gd.settingsInfo ? gd.settingsInfo->difficultyLevel : 2.0f;
-    int budget = static_cast<int>(difficulty);
-    int position = 1, lastType = -1;
-    int32_t upperID = -1;
-    const int numFloors = levelParameters.numFloors;
-    draws = count22 = 0;
-    completed = true;
-    int drawsHere = 0;
-    if (numFloors >= 3) {
-        while (position < numFloors - 1) {
-            if (++drawsHere > kMaxDrawsPerFloor) {
-                engine::Log::Error("LevelGen: no floor design fits position " + std::to_string(position) +
-                                   " below design " + std::to_string(lastType) + "; the building ends here");
-                completed = false;
-                break;
-            }
-            int t = rnd.NextInt(2, 26);
-            ++draws;
-            if (t == lastType) continue;
-            if (t == 22) {
-                if (budget == 0) continue;
-                --budget;  // spent on the draw, accepted or not
-                ++count22;
-            }
-            // The candidate is tested on its design's values (what its
-            // FloorManager would hold) and only an accepted one is built.
-            const std::string path = "Floors/FloorType-" + std::to_string(t);
-            const level::FloorDesign* design = level::FindFloorDesign(path);
-            if (design && !level::Appears(gd.levelNumber, info.litLevel, design->minLevel, design->maxLevel,
-                                          design->attributes))
-                continue;
-            if (design && (upperID & design->floorUpperMask) == 0) continue;
-            engine::GameObject* candidate = engine::Resources::Instantiate(path);
-            if (!candidate) {
-                engine::Log::Error("LevelGen: the floor template " + path + " did not load");
-                continue;
-            }
-            FloorManager* fm = candidate->GetComponent<FloorManager>();
-            bool accept = fm && gd.levelNumber >= fm->minLevel && gd.levelNumber <= fm->maxLevel &&
-                          (upperID & static_cast<int32_t>(fm->floorUpperMask)) != 0 &&
-                          (static_cast<int32_t>(fm->baseAttributes) & (info.litLevel ? 1 : 2)) != 0;
-            if (!accept) {
-                if (!fm) engine::Log::Error("LevelGen: the floor template " + path + " has no FloorManager on its root");
-                // Gone before anything searches the scene: not counted, no stars.
-                rt.DestroyImmediate(candidate);
-                continue;
-            }
-            candidate->transform()->SetParent(floors->transform(), false);
-            candidate->transform()->SetLocalPosition({0, -5.0f * static_cast<float>(position)});
-            fm->GenerateFloor(position, levelParameters);
-            fm->SetupElevatorFloorNumber(info.totalFloors() - position);
-            ++position;
-            upperID = static_cast<int32_t>(fm->floorID);
-            lastType = t;
-            drawsHere = 0;
+    engine::GameObject* floors = nullptr;
+    for (const level::PlacedFloor& f : plan.floors) {
+        const std::string path = level::FloorPath(DesignNumber(f.design));
+        const engine::Vec2 at{0, f.y};
+        if (f.design == "Ceiling") {
+            Create(path, level->transform(), at);
+            floors = rt.CreateObject("Floors", level->transform());
+            continue;
         }
+        if (f.design == "GroundFloor" || f.position == 0) {
+            engine::Transform* parent = f.position == 0 && floors ? floors->transform() : level->transform();
+            if (engine::GameObject* go = Create(path, parent, at))
+                if (auto* fm = go->GetComponent<FloorManager>()) fm->SetupElevatorFloorNumber(f.sign);
+            continue;
+        }
+        engine::GameObject* go = engine::Resources::Instantiate(path);
+        FloorManager* fm = go ? go->GetComponent<FloorManager>() : nullptr;
+        if (!fm) {
+            engine::Log::Error("LevelGen: the floor template " + path +
+                               (go ? " has no FloorManager on its root" : " did not load"));
+            if (go) rt.DestroyImmediate(go);
+            continue;
+        }
+        go->transform()->SetParent(floors->transform(), false);
+        go->transform()->SetLocalPosition(at);
+        fm->GenerateFloor(f.position, f);
+        fm->SetupElevatorFloorNumber(f.sign);
     }
-    if (engine::GameObject* ground = Create("Floors/GroundFloor", level->transform(), {0, 5.0f - 5.0f * static_cast<float>(numFloors)}))
-        if (auto* fm = ground->GetComponent<FloorManager>()) fm->SetupElevatorFloorNumber(info.totalFloors() - position);
-    budgetLeft = budget;
 
     // Stars, listed from the top of the building down (left to right on a floor).
     std::vector<engine::GameObject*> list = engine::GameObject::FindGameObjectsWithTag("Star");
@@ -125,8 +101,9 @@ void LevelGen::GenerateFloors(LevelParameters& levelParameters) {
     });
     for (auto* s : list) s->SetActive(false);
     starObjects = static_cast<int>(list.size());
-    int m = (info.totalFloors() - info.starFloorsToSkipTop - info.starFloorsToSkipBottom - 2) / 3;
-    stars = {rnd.NextInt(1, m), rnd.NextInt(m, 2 * m), rnd.NextInt(2 * m, 3 * m)};
+    if (starObjects != plan.starObjects)
+        engine::Log::Warning("LevelGen: the building holds " + std::to_string(starObjects) + " stars, its plan " +
+                             std::to_string(plan.starObjects));
     for (int k : stars) {
         if (k >= 0 && k < starObjects) list[static_cast<size_t>(k)]->SetActive(true);
         else engine::Log::Warning("LevelGen: the building has no star at list position " + std::to_string(k));

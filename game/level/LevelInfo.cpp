@@ -6,6 +6,7 @@
 
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
+#include "level/LevelRules.h"
 #include "progress/SettingsInfo.h"
 
 namespace {
@@ -19,9 +20,9 @@ void LevelInfo::set_totalFloors(int32_t n) {
     _totalFloors = n;
     // The building depends only on its floor count: a level played again is
     // built again identically.
-    rnd = std::make_shared<engine::Random>(n + 100);
-    int32_t level = GameManager::gameData ? GameManager::gameData->levelNumber : 1;
-    litLevel = level % 5 != 0 ? true : ShowTutorial();
+    rnd = std::make_shared<engine::Random>(level::BuildingSeed(n));
+    int32_t levelNumber = GameManager::gameData ? GameManager::gameData->levelNumber : 1;
+    litLevel = level::LitLevel(levelNumber, ShowTutorial());
 }
 
 int32_t LevelInfo::levelScore() const {
@@ -41,11 +42,7 @@ void LevelInfo::PrepareNewLevel(int32_t buildingNumber, int32_t levelNumber) {
     // The floor count below reads the level number.
     gd.buildingNumber = buildingNumber;
     gd.levelNumber = levelNumber;
-    if (ShowTutorial())
-        set_totalFloors(35);
-    else
-        set_totalFloors(std::min(gd.defaultMaximumFloors,
-                                 gd.defaultStartingFloorCount + gd.defaultLevelFloorIncrease * (levelNumber - 1)));
+    set_totalFloors(level::FloorCount(levelNumber, ShowTutorial()));
     movementSpeedMultiplier = 1.0f;
     playerColor = engine::Color::White();
     floorCountIndex = -1;

@@ -22,7 +22,7 @@
 #include "foundation/WorldClock.h"
 #include "items/EffectManager.h"
 #include "items/UI_InventorySlot.h"
-#include "level/LevelGen.h"
+#include "level/BuildingScene.h"
 #include "level/LevelInfo.h"
 #include "level/LevelParameters.h"
 #include "player/CameraFollow.h"
@@ -110,15 +110,9 @@ void LevelManager::GenerateLevel() {
             if (c->typeName() == "LightningFlash") c->SetEnabled(false);
     if (auto* torch = playerLight.get()) torch->SetActive(!info.litLevel);
 
-    LevelParameters levelParameters(info.litLevel, info.totalFloors());
-    const int extra = std::max(0, info.totalFloors() - gd.defaultStartingFloorCount) / 20;
-    const int base = std::max(1, gd.settingsInfo ? static_cast<int>(gd.settingsInfo->difficultyLevel) : 1);
-    levelParameters.genCount[ToInt(CollectibleTypes::InvisPotion)] = base + extra;
-    levelParameters.genCount[ToInt(CollectibleTypes::AdrenalinePotion)] = base + extra;
-    levelParameters.genCount[ToInt(CollectibleTypes::Clock)] = base;
-    levelParameters.genCount[ToInt(CollectibleTypes::EMP)] = base;
-    LevelGen levelGen;
-    levelGen.GenerateFloors(levelParameters);
+    // The item budget of the rules, the one --check-floors plans with.
+    LevelParameters levelParameters = level::CurrentLevelParameters();
+    levelGen_.GenerateFloors(levelParameters);
 
     engine::GameObject* cam = mainCamera.get();
     if (!cam) cam = engine::GameObject::FindWithTag("MainCamera");

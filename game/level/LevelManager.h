@@ -4,6 +4,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "foundation/Enumerations.h"
+#include "level/LevelGen.h"
+#include "level/LevelRules.h"
 #include "player/InputManager.h"
 
 struct MSG_GameOver;
@@ -25,8 +27,8 @@ public:
     engine::Ref<engine::GameObject> playerLight;
     std::unique_ptr<InputManager> inputManager;
     engine::Ref<engine::GameObject> pauseMenuObject;
-    int32_t StarFloorsToSkipTop = 5;
-    int32_t StarFloorsToSkipBottom = 5;
+    int32_t StarFloorsToSkipTop = level::kLevelRules.starFloorsToSkipTop;
+    int32_t StarFloorsToSkipBottom = level::kLevelRules.starFloorsToSkipBottom;
     engine::Ref<engine::Text> CurrentLevel;
     engine::Ref<engine::Image> lootImage;
     engine::Ref<engine::GameObject> jumpOnRightObject, jumpOnLeftObject, jumpOnBothObject;
@@ -48,6 +50,8 @@ public:
     // A level runs, not paused, not held by a window, its hero not caught:
     // only then do the item slots act.
     static bool HeroCanAct();
+    // The building as it was generated: its plan, which the objects follow.
+    const LevelGen& levelGen() const { return levelGen_; }
 
     // Frames the hero has been run so far.
     int heroFrames() const { return heroFrames_; }
@@ -57,6 +61,7 @@ private:
     void Report();
     // Shown exactly while the game is paused.
     void ShowPausePanel();
+    LevelGen levelGen_;
     engine::Ref<PlayerController> controller_;
     engine::Ref<EffectManager> effects_;
     int heroFrames_ = 0;

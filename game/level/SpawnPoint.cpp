@@ -6,44 +6,32 @@
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
 #include "foundation/abaseEntity.h"
+#include "level/BuildingPlan.h"
 #include "level/LevelInfo.h"
 #include "level/LevelParameters.h"
 #include "progress/SettingsInfo.h"
 
-const char* SpawnPoint::TemplateFor(CollectibleTypes kind) {
-    switch (kind) {
-        case CollectibleTypes::InvisPotion: return "Items/InvisibilityPotion";
-        case CollectibleTypes::AdrenalinePotion: return "Items/AdrenalinePotion";
-        case CollectibleTypes::Clock: return "Items/Clock";
-        case CollectibleTypes::EMP: return "Items/EmpDevice";
-        default: return nullptr;
-    }
-}
+const char* SpawnPoint::TemplateFor(CollectibleTypes kind) { return level::ItemTemplatePath(ToInt(kind)); }
 
 void SpawnPoint::SpawnItem(int floorIndex, LevelParameters& levelParameters) {
     GameData& gd = GameManager::EnsureGameData();
     LevelInfo& info = *gd.levelInfo;
-    float difficulty = gd.settingsInfo ? gd.settingsInfo->difficultyLevel : 2.0f;
-    for (const ::SpawnItem& entry : allowedItems) {
-        // The draw comes first, so an entry without budget still uses one.
-        double r = info.rnd->NextDouble();
-        auto kind = static_cast<size_t>(entry.collectionItem);
-        if (kind >= levelParameters.genCount.size()) continue;
-        int32_t& left = levelParameters.genCount[kind];
-        if (left <= 0) continue;
-        // Deeper floors would raise the chance; the quotient is whole-number
-        // and the generator only asks floors above the last one, so it is 0.
-        float chance = entry.spawnChance + (difficulty - static_cast<float>(left)) * 0.25f *
-                                               static_cast<float>(floorIndex / levelParameters.numFloors);
-        if (chance >= static_cast<float>(r) && CreateItem(entry)) {
-            --left;
-            return;
-        }
-    }
+    const float difficulty = gd.settingsInfo ? gd.settingsInfo->difficultyLevel : level::kLevelRules.defaultDifficulty;
+    struct Entry {
+        int item;
+        float chance;
+    };
+    std::vector<Entry> entries;
+    for (const ::SpawnItem& e : allowedItems) entries.push_back({ToInt(e.collectionItem), e.spawnChance});
+    level::DrawSpawnPoint(entries, *info.rnd, levelParameters.genCount.data(), levelParameters.genCount.size(), difficulty,
+                          floorIndex, levelParameters.numFloors,
+                          [&](int kind) { return CreateItem({static_cast<CollectibleTypes>(kind), 0}); });
 }
 
-bool SpawnPoint::CreateItem(const ::SpawnItem& entry) {
-    const char* path = TemplateFor(entry.collectionItem);
+bool SpawnPoint::CreateItem(const ::SpawnItem& entry) { return PlaceItem(entry.collectionItem); }
+
+bool SpawnPoint::PlaceItem(CollectibleTypes kind) {
+    const char* path = TemplateFor(kind);
     if (!path) return false;
     engine::GameObject* item = engine::Resources::Instantiate(path);
     if (!item) return false;

@@ -23,6 +23,10 @@ public:
     // its chance and whose item fits the level places it and spends one unit.
     void SpawnItem(int floorIndex, LevelParameters& levelParameters);
 
+    // Puts an item of the kind here when its template fits the level
+    // (what a won entry does); false when it does not.
+    bool PlaceItem(CollectibleTypes kind);
+
     // The item template of a kind; null for kinds that never spawn.
     static const char* TemplateFor(CollectibleTypes kind);
 

@@ -58,7 +58,7 @@ TEST_F(PickupRunTest, TheDescentTakesTheLootCoinsAGemAndAPickUp) {
 
     std::set<int32_t> rises;
     int32_t last = 0;
-    int lootFrame = -1, effectFrame = -1;
+    int lootFrame = -1, effectFrame = -1, lootFloor = -2;
     for (int frame = 0; frame < 600; ++frame) {
         Frames(1);
         const int32_t score = info().levelScore();
@@ -68,6 +68,7 @@ TEST_F(PickupRunTest, TheDescentTakesTheLootCoinsAGemAndAPickUp) {
         last = score;
         if (lootFrame < 0 && !heard.running.empty()) {
             lootFrame = frame;
+            lootFloor = info().floorCountIndex;
             EXPECT_EQ(Sounding("Alarm"), 1);
             if (!holder) holder = engine::GameObject::Find("LootHolder");
             EXPECT_TRUE(holder) << "the holder waits for the alarm";
@@ -76,7 +77,7 @@ TEST_F(PickupRunTest, TheDescentTakesTheLootCoinsAGemAndAPickUp) {
     }
     // The loot first, on the top floor; the platforms' start signal once.
     ASSERT_GE(lootFrame, 0);
-    EXPECT_LT(lootFrame, 120);
+    EXPECT_EQ(lootFloor, 0) << "the loot is taken on the way down from the roof, frame " << lootFrame;
     EXPECT_EQ(heard.running, std::vector<bool>{true});
     EXPECT_TRUE(log.Contains("loot taken: the alarm rings for 2.5 s"));
     EXPECT_FALSE(holder);

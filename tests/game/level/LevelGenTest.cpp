@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "FloorFixture.h"
+#include "SameBuilding.h"
 #include "engine/core/Layers.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
@@ -14,6 +15,7 @@
 #include "foundation/MessageBus.h"
 #include "level/BuildingPlan.h"
 #include "level/BuildingScene.h"
+#include "level/FloorChecks.h"
 #include "level/FloorDisplays.h"
 #include "level/FloorManager.h"
 #include "level/LevelGen.h"
@@ -60,36 +62,14 @@ protected:
     }
 };
 
-// Same designs, positions, signs, items, stars and counts, draw for draw.
-void ExpectSameBuilding(const level::BuildingPlan& built, const level::BuildingPlan& planned, const std::string& what) {
-    ASSERT_TRUE(built.ok) << what << ": " << built.error;
-    ASSERT_TRUE(planned.ok) << what << ": " << planned.error;
-    ASSERT_EQ(built.floors.size(), planned.floors.size()) << what;
-    for (size_t i = 0; i < built.floors.size(); ++i) {
-        const auto &b = built.floors[i], &p = planned.floors[i];
-        std::string at = what + " floor " + std::to_string(i);
-        EXPECT_EQ(b.design, p.design) << at;
-        EXPECT_EQ(b.position, p.position) << at;
-        EXPECT_EQ(b.y, p.y) << at;
-        EXPECT_EQ(b.sign, p.sign) << at;
-        EXPECT_EQ(b.items, p.items) << at;
-        EXPECT_EQ(b.floorID, p.floorID) << at;
-        EXPECT_EQ(b.floorUpperMask, p.floorUpperMask) << at;
-    }
-    EXPECT_EQ(built.draws, planned.draws) << what;
-    EXPECT_EQ(built.count22, planned.count22) << what;
-    EXPECT_EQ(built.budgetLeft, planned.budgetLeft) << what;
-    EXPECT_EQ(built.stars, planned.stars) << what;
-    EXPECT_EQ(built.starObjects, planned.starObjects) << what;
-    EXPECT_EQ(built.gameEntities, planned.gameEntities) << what;
-    EXPECT_EQ(built.genCount, planned.genCount) << what;
-}
+using leveltest::ExpectSameBuilding;
 
 }  // namespace
 
-// The planner behind --check-floors is the generator's twin: for levels
-// across 0-100 (each difficulty in turn), the tutorial and other seeds, the objects
-// the game builds are the building the planner works out.
+// The objects the generator puts up are its plan, the one --check-floors
+// reads: for levels across 0-100 (each difficulty in turn), the tutorial and
+// other seeds, every design, item (at the spawn point the plan names), star
+// and count.
 TEST_F(LevelGenFixture, BuildsThePlannedBuildingAcrossLevels) {
     std::vector<level::LevelSetup> setups;
     for (int lvl = 0; lvl <= 100; lvl += 4) setups.push_back(level::LevelSetup::For(lvl, static_cast<float>(1 + lvl % 3), false));
@@ -175,6 +155,29 @@ TEST_F(LevelGenFixture, LevelStructureAndStars) {
             }
         EXPECT_EQ(b.floors.back().sign, 1);
     }
+}
+
+// No level without the chase: on the roof as the game builds it, every way
+// from the hero's start to a hole in the slab passes through the loot's
+// trigger. The fill knows no jump limits and the roof (the ceiling's solid
+// bottom row, right above the room) closes it; without the trigger it does
+// find the way down.
+TEST_F(LevelGenFixture, EveryWayDownFromTheRoofTakesTheLoot) {
+    const level::FloorDesign* top = level::FindFloorDesign("Floors/FloorType-1");
+    const level::FloorDesign* ceiling = level::FindFloorDesign("Floors/Ceiling");
+    ASSERT_TRUE(top && ceiling);
+    level::BuildingPlan plan = level::PlanBuilding(level::LevelSetup::For(1, 2, false));
+    ASSERT_EQ(plan.floors[0].design, "Ceiling");
+    // The ceiling's row 0 starts where the top floor's room ends.
+    EXPECT_EQ(plan.floors[0].y + level::CellY(0) - 0.5f, level::CellY(0) + 0.5f);
+    for (int c = 0; c < level::kFloorColumns; ++c) EXPECT_TRUE(ceiling->Solid(c, 0)) << c;
+
+    engine::Rect trigger;
+    std::string error;
+    ASSERT_TRUE(level::TopFloorLootArea(trigger, error)) << error;
+    EXPECT_FALSE(level::WaysDownAvoiding(*top, engine::Rect{}).empty());
+    EXPECT_EQ(level::WaysDownAvoiding(*top, trigger), std::set<int>{})
+        << "trigger x " << trigger.x << ".." << trigger.x + trigger.w << ", y " << trigger.y << ".." << trigger.y + trigger.h;
 }
 
 // Played again (a restart prepares the level anew): the same building, and

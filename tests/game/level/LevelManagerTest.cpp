@@ -39,6 +39,8 @@
 #include "support/EngineFixture.h"
 #include "ui/PauseMenu.h"
 #include "support/LevelStart.h"
+#include "SameBuilding.h"
+#include "level/BuildingScene.h"
 
 namespace {
 
@@ -118,6 +120,27 @@ TEST_F(LevelManagerTest, WiringOnCreationAndTheBuildingOnTheFirstFrame) {
     Frames(1);
     EXPECT_FLOAT_EQ(level().levelLight->intensity, 0.8f);
     EXPECT_FALSE(engine::GameObject::FindWithTag("Player")->transform()->Find("Torch")->gameObject()->activeSelf());
+}
+
+// What the player gets is what the checks certify: the level scene builds
+// the building --check-floors plans for the level and difficulty from the
+// rules' one item budget, item for item, with the same budget left.
+TEST_F(LevelManagerTest, TheLevelSceneBuildsTheBuildingTheChecksPlan) {
+    struct Case {
+        int level;
+        float difficulty;
+    };
+    for (Case c : {Case{1, 1}, Case{5, 3}, Case{21, 3}, Case{44, 2}}) {
+        const std::string what = "level " + std::to_string(c.level) + " difficulty " + std::to_string(c.difficulty);
+        GameManager::EnsureGameData().settingsInfo->difficultyLevel = c.difficulty;
+        Play(c.level);
+        Frames(1);
+        auto* manager = engine::Runtime::Get().FindObjectOfType<LevelManager>();
+        ASSERT_NE(manager, nullptr);
+        const level::LevelSetup setup = level::LevelSetup::For(c.level, c.difficulty, false);
+        leveltest::ExpectSameBuilding(level::ReadBuilding(manager->levelGen()), level::PlanBuilding(setup), what);
+        if (HasFatalFailure()) return;
+    }
 }
 
 // While afraid, three draws a frame from the level's generator replace the
