@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Options.h"
+#include "WebSounds.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Assets.h"
 #include "engine/core/CommandLine.h"
@@ -101,6 +102,12 @@ int main(int argc, char** argv) {
         if (!opts->headless) sdl->KeepWindowState(engine::WindowState::FilePath());
         backend = std::move(sdl);
     }
+#if defined(__EMSCRIPTEN__)
+    if (auto audio = engine::Assets::Find("audio")) {
+        const int made = SynthesiseMissingSounds(*audio);
+        engine::Log::Info("synthesised " + std::to_string(made) + " sounds");
+    }
+#endif
     // Without a device (or with --headless) the silent mixer keeps clips and lengths.
     engine::AudioSystem::Open(opts->headless);
 

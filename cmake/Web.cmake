@@ -40,6 +40,10 @@ function(nabber_web_host_tool target)
   target_link_options(${target} PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0)
 endfunction()
 
+# The page ships precompressed (web/serve.mjs sends the .br or .gz beside each file).
+find_program(NABBER_GZIP gzip REQUIRED)
+find_program(NABBER_BROTLI brotli REQUIRED)
+
 # The page: nabber.html from web/shell.html, with nabber.js, nabber.wasm and nabber.data.
 function(nabber_web_page target)
   set(page_assets ${CMAKE_BINARY_DIR}/page-assets)
@@ -57,13 +61,14 @@ function(nabber_web_page target)
     "SHELL:--preload-file ${NABBER_WEB_FONT}@/fonts/DejaVuSans.ttf")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/pre.js)
-  # One folder with the source assets and the synthesised sounds over them.
+  # The source assets only: the page synthesises its sounds from their
+  # recipes at start (app/WebSounds.cpp), which is far less to download.
   add_custom_target(nabber_page_assets
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${page_assets}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${NABBER_SOURCE_ASSETS} ${page_assets}
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${NABBER_GENERATED_ASSETS} ${page_assets}
-    DEPENDS nabber_audio_assets
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${page_assets}/input
     VERBATIM)
+  target_link_libraries(${target} PRIVATE sfxgen_synth)
   add_dependencies(${target} nabber_page_assets)
 
   # Installable and offline: the manifest, the icons drawn from the game's
@@ -88,6 +93,8 @@ function(nabber_web_page target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DOUT=${NABBER_WEB_OUTPUT} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js.in
             -P ${CMAKE_SOURCE_DIR}/cmake/WebVersion.cmake
+    COMMAND ${CMAKE_COMMAND} -DOUT=${NABBER_WEB_OUTPUT} -DGZIP=${NABBER_GZIP} -DBROTLI=${NABBER_BROTLI}
+            -P ${CMAKE_SOURCE_DIR}/cmake/WebCompress.cmake
     VERBATIM)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/sw.js.in)
 endfunction()
@@ -98,6 +105,7 @@ function(nabber_web_bench_page target)
   set_target_properties(${target} PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${NABBER_WEB_OUTPUT})
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sMINIFY_HTML=0
-    "SHELL:--preload-file ${CMAKE_BINARY_DIR}/page-assets@/assets")
-  add_dependencies(${target} nabber_page_assets)
+    "SHELL:--preload-file ${CMAKE_BINARY_DIR}/page-assets@/assets"
+    "SHELL:--preload-file ${NABBER_GENERATED_ASSETS}/audio@/assets/audio")
+  add_dependencies(${target} nabber_page_assets nabber_audio_assets)
 endfunction()

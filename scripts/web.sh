@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The browser build: the game as build-web/nabber.html (WebAssembly).
 #   scripts/web.sh           installs what is missing, builds the libraries and the game
+#   scripts/web.sh serve [PORT]  serves build-web/ on 127.0.0.1 (default port 8000), precompressed
 #   scripts/web.sh test      serves build-web/ on 127.0.0.1 and plays it in headless Chromium
 #   scripts/web.sh measure   the page's compressed size and the frame time of a 500-floor level
 #   scripts/web.sh bench     bench_level's level frame (50 and 500 floors) timed in headless
@@ -158,6 +159,11 @@ case "$want" in
     [ -f "$out/nabber.html" ] || { echo "no $out/nabber.html: run scripts/web.sh first" >&2; exit 1; }
     web_tests "$want"
     ;;
+  serve)
+    command -v node >/dev/null || install_missing nodejs
+    [ -f "$out/nabber.html" ] || { echo "no $out/nabber.html: run scripts/web.sh first" >&2; exit 1; }
+    exec node "$root/web/serve.mjs" "$out" "${2:-8000}"
+    ;;
   bench)
     install_missing $(grep -hv '^\s*#' "$here/packages-web-test.txt")
     command -v npm >/dev/null || install_missing npm
@@ -175,7 +181,7 @@ case "$want" in
     NABBER_NATIVE_BENCH="$native_json" web_tests bench
     ;;
   *)
-    echo "usage: scripts/web.sh [build|test|measure|bench]" >&2
+    echo "usage: scripts/web.sh [build|serve [PORT]|test|measure|bench]" >&2
     exit 2
     ;;
 esac

@@ -5,11 +5,11 @@
 //                          the native figures in NABBER_NATIVE_BENCH (bench_level's JSON, optional)
 // NABBER_WEB_DIR is the folder with nabber.html; CHROMIUM the browser (Debian's by default).
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
+import { serve as serveDir } from '../serve.mjs';
 
 const dir = path.resolve(process.env.NABBER_WEB_DIR || fileURLToPath(new URL('../../build-web', import.meta.url)));
 const mode = process.argv[2] || 'test';
@@ -21,25 +21,8 @@ const VIEW = { width: 1280, height: 720 };
 const TUTORIAL_BUTTON = [640, 312], QUIT_BUTTON = [640, 528];
 const LEFT = [110, 620], JUMP = [990, 620], RIGHT = [1170, 620];
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.png': 'image/png',
-                '.webmanifest': 'application/manifest+json' };
-
-// Serves only the files directly in dir, on the loopback address.
-function serve() {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'nabber.html';
-    const file = path.join(dir, name);
-    if (name.includes('/') || name.includes('\\') || path.dirname(file) !== dir || !fs.existsSync(file)) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                         'Cache-Control': 'no-store' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
+// The page's own server, which sends the precompressed files.
+const serve = () => serveDir(dir);
 
 // gl: the flags that choose the graphics; by default Chromium's software GL,
 // which gives this Chromium no WebGL, so SDL draws with its software renderer.
@@ -276,46 +259,91 @@ async function runTests(base) {
   return results.length - passed === 0;
 }
 
-async function measure(base) {
-  // The page's files as a server would send them, compressed.
-  let raw = 0, packed = 0;
-  for (const f of ['nabber.html', 'nabber.js', 'nabber.wasm', 'nabber.data']) {
-    const bytes = fs.readFileSync(path.join(dir, f));
-    raw += bytes.length;
-    packed += zlib.gzipSync(bytes, { level: 9 }).length;
-  }
-  console.log(`page size: ${(raw / 1e6).toFixed(2)} MB, ${(packed / 1e6).toFixed(2)} MB compressed (gzip -9); goal < 10 MB`);
+// The frame callback's time, measured in the page around each of n frames.
+function frameTimes(page, n) {
+  return page.evaluate((n) => new Promise((resolve) => {
+    const t = [];
+    let t0 = 0;
+    Module.preMainLoop = () => { t0 = performance.now(); };
+    Module.postMainLoop = () => {
+      t.push(performance.now() - t0);
+      if (t.length === n) { Module.preMainLoop = Module.postMainLoop = undefined; resolve(t); }
+    };
+  }), n);
+}
 
-  // The frame callback's time, measured in the page around each frame: once
-  // with the test's graphics flags, once with WebGL on SwiftShader through ANGLE.
+// The phone: 844x390 CSS pixels, touch, at a density.
+const PHONE = { width: 844, height: 390, hasTouch: true, isMobile: true, isLandscape: true };
+// A fast 4G profile: 8 Mbit/s down, 165 ms round trips.
+const FOUR_G = { offline: false, latency: 165, downloadThroughput: 8e6 / 8, uploadThroughput: 3e6 / 8 };
+
+async function measure(base) {
+  const rows = [];
+  // The page's files as the server sends them: brotli, else gzip, else plain.
+  let raw = 0, gz = 0, br = 0;
+  for (const f of ['nabber.html', 'nabber.js', 'nabber.wasm', 'nabber.data']) {
+    const size = (x) => (fs.existsSync(x) ? fs.statSync(x).size : 0);
+    const file = path.join(dir, f);
+    raw += size(file);
+    gz += size(file + '.gz') || size(file);
+    br += size(file + '.br') || size(file);
+  }
+  rows.push(['page size', `${(raw / 1e6).toFixed(2)} MB plain, ${(gz / 1e6).toFixed(2)} MB gzip, ${(br / 1e6).toFixed(2)} MB brotli`]);
+
   fs.mkdirSync(shots, { recursive: true });
-  const setups = [['software GL (no WebGL: SDL software renderer)', undefined],
-                  ['WebGL on SwiftShader (ANGLE)', ['--use-angle=swiftshader', '--enable-unsafe-swiftshader']]];
-  for (const [label, gl] of setups) {
-    const browser = await launch(gl);
+  // The first visit: a new browser profile, the network throttled, until the main menu.
+  {
+    const browser = await launch();
     try {
-      const { page, state } = await openPage(browser, base + '/nabber.html?args=--level%20500');
-      await state.waitFor('Scene "LevelScene" loaded', 120000);
-      await sleep(2000);
-      const webgl = await page.evaluate(() => !!document.createElement('canvas').getContext('webgl'));
-      const times = await page.evaluate(() => new Promise((resolve) => {
-        const t = [];
-        let t0 = 0;
-        Module.preMainLoop = () => { t0 = performance.now(); };
-        Module.postMainLoop = () => {
-          t.push(performance.now() - t0);
-          if (t.length === 600) { Module.preMainLoop = Module.postMainLoop = undefined; resolve(t); }
-        };
+      const page = await browser.newPage();
+      await page.setViewport({ ...PHONE, deviceScaleFactor: 3 });
+      // The throttle holds for the origin's own renderer: open it first (a 404).
+      await page.goto(base + '/first-visit');
+      const cdp = await page.target().createCDPSession();
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions', FOUR_G);
+      // The service worker fetches outside this page's throttle: the page
+      // fetches everything itself here, as it would on a real network.
+      await cdp.send('Network.setBypassServiceWorker', { bypass: true });
+      let bytes = 0;
+      cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+      const menu = new Promise((resolve) => page.on('console', (m) => {
+        if (m.text().includes('Scene "MainMenuScene" loaded')) resolve();
       }));
-      times.sort((a, b) => a - b);
-      const q = (p) => times[Math.min(times.length - 1, Math.floor(p * times.length))].toFixed(2);
-      console.log(`frame time, 500-floor level, ${label}${webgl ? '' : ' [no WebGL]'}, 600 frames: ` +
-                  `median ${q(0.5)} ms, 90th ${q(0.9)} ms, 99th ${q(0.99)} ms; goal median <= 8 ms`);
-      await page.screenshot({ path: path.join(shots, `level-500-${gl ? 'webgl' : 'software'}.png`) });
+      const t0 = Date.now();
+      await page.goto(base + '/nabber.html', { waitUntil: 'domcontentloaded' });
+      await menu;
+      rows.push(['first visit, fast 4G (8 Mbit/s, 165 ms), to the main menu',
+                 `${((Date.now() - t0) / 1000).toFixed(1)} s, ${(bytes / 1e6).toFixed(2)} MB over the wire`]);
     } finally {
       await browser.close();
     }
   }
+  // Frames in a level on the phone at 1x and 3x: level 2 running, level 500 (dark).
+  for (const [level, what] of [[2, 'level 2 running'], [500, 'level 500 (dark)']])
+    for (const density of [1, 3]) {
+      const browser = await launch();
+      try {
+        const page = await browser.newPage();
+        await page.setViewport({ ...PHONE, deviceScaleFactor: density });
+        const lines = [];
+        page.on('console', (m) => lines.push(m.text()));
+        await page.goto(base + `/nabber.html?args=--level%20${level}%20--keyboard`);
+        for (let i = 0; i < 1200 && !lines.some((l) => l.includes('Scene "LevelScene" loaded')); ++i) await sleep(100);
+        await sleep(1500);
+        // Level 1's help window would hold the game; running right keeps it moving.
+        await page.keyboard.down('ArrowRight');
+        const times = (await frameTimes(page, 600)).sort((a, b) => a - b);
+        await page.keyboard.up('ArrowRight');
+        const q = (p) => times[Math.min(times.length - 1, Math.floor(p * times.length))].toFixed(1);
+        rows.push([`frame, ${what}, phone at ${density}x`, `median ${q(0.5)} ms, p99 ${q(0.99)} ms`]);
+        await page.screenshot({ path: path.join(shots, `level-${level}-${density}x.png`) });
+      } finally {
+        await browser.close();
+      }
+    }
+  const w = Math.max(...rows.map((r) => r[0].length));
+  for (const [k, v] of rows) console.log(`${k.padEnd(w)}  ${v}`);
   return true;
 }
 

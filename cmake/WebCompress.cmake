@@ -1,0 +1,15 @@
+# cmake -DOUT=DIR -DGZIP=gzip -DBROTLI=brotli -P WebCompress.cmake
+# Writes FILE.gz and FILE.br beside each of the page's files that changed.
+foreach(f nabber.html nabber.js nabber.wasm nabber.data sw.js manifest.webmanifest)
+  set(file ${OUT}/${f})
+  foreach(pair "gz;${GZIP};-9;-n;-k;-f" "br;${BROTLI};-q;11;-k;-f")
+    list(POP_FRONT pair ext tool)
+    if(NOT EXISTS ${file}.${ext} OR ${file} IS_NEWER_THAN ${file}.${ext})
+      execute_process(COMMAND ${tool} ${pair} ${file} RESULT_VARIABLE rc)
+      if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "WebCompress: ${tool} failed on ${file}")
+      endif()
+      file(TOUCH_NOCREATE ${file}.${ext})
+    endif()
+  endforeach()
+endforeach()
