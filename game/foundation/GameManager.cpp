@@ -13,6 +13,8 @@
 #include "foundation/GameData.h"
 #include "player/KeyBindings.h"
 #include "foundation/Globals.h"
+#include "progress/SaveFile.h"
+#include "progress/SaveState.h"
 #include "progress/SettingsInfo.h"
 #include "services/GameServices.h"
 #include "ui/WindowManager.h"
@@ -47,6 +49,8 @@ GameData& GameManager::EnsureGameData() {
 
 void GameManager::ResetStatics() {
     gameData.reset();
+    progress::ResetSaveState();
+    progress::ForgetCurrentFile();
     instance_ = nullptr;
     musicManager = nullptr;
     soundManager = nullptr;
@@ -70,6 +74,10 @@ void GameManager::Awake() {
 
     GameServices::DebugLogEnabled = Globals::DebugLogEnabled;
     std::shared_ptr<SettingsInfo> fresh = gameData->settingsInfo;
+    // Before anything saves: did the previous run end with its progress unsaved?
+    progress::ResetSaveState();
+    progress::ForgetCurrentFile();
+    progress::CheckPreviousRun();
     // The provider decides whether it needs the internet; the local one never does.
     if (fresh->optedInGameServicesCloud() && GameServices::IsReachableAtStartUp()) ConnectToGameServices(true);
     // Loading may install another record; keep this one alive through the call.
@@ -117,12 +125,23 @@ void GameManager::ShowGameServicesNotSuccessfulWindow() {
     LogLine("GameServicesNotSuccessfulWindow displayed.");
 }
 
-void GameManager::OnApplicationPause(bool) {
-    if (gameData && gameData->settingsInfo) gameData->settingsInfo->UpdateInventoryIfNeeded();
+namespace {
+// Settles the stock, and saves again what a failed save left in memory only.
+void SaveBeforeLeaving() {
+    if (!GameManager::gameData || !GameManager::gameData->settingsInfo) return;
+    std::shared_ptr<SettingsInfo> live = GameManager::gameData->settingsInfo;
+    live->UpdateInventoryIfNeeded();
+    if (progress::SaveIsOwed()) {
+        engine::Log::Info("Saving the progress again: the last save failed");
+        live->SaveSettings();
+    }
 }
+}  // namespace
+
+void GameManager::OnApplicationPause(bool) { SaveBeforeLeaving(); }
 
 void GameManager::OnApplicationQuit() {
-    if (gameData && gameData->settingsInfo) gameData->settingsInfo->UpdateInventoryIfNeeded();
+    SaveBeforeLeaving();
     LogLine("Application ending after " + engine::Format::Float(static_cast<float>(engine::Time::realtimeSinceStartup)) + " seconds");
 }
 
