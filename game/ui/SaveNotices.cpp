@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr size_t kLineWidth = 64;
 constexpr int64_t kFailureWindow = -1;
 constexpr int64_t kStartUpWindow = 1;
 constexpr const char* kTriesAgain = "The game tries again at the next save and when you quit.";

@@ -14,6 +14,8 @@ class UIWindow;
 class SaveNotices : public engine::Component {
 public:
     static constexpr const char* kWindow = "SaveNoticeWindow";
+    // Characters in a line of the notice's text.
+    static constexpr size_t kLineWidth = 64;
 
     void Update() override;
 
