@@ -92,8 +92,10 @@ UIWindow* SaveNotices::Show(const std::string& title, const std::string& body, b
 }
 
 UIWindow* SaveNotices::ShowUnsaved(const std::string& title, const std::string& what) {
-    progress::ClaimSaveFailure();
-    return Show(title, what + " (" + Reason() + "). " + kTriesAgain);
+    UIWindow* w = Show(title, what + " (" + Reason() + "). " + kTriesAgain);
+    // Without a window here the general notice still comes, in the next scene that can show it.
+    if (w) progress::ClaimSaveFailure();
+    return w;
 }
 
 void SaveNotices::Update() {
