@@ -13,9 +13,9 @@
 #include "foundation/GameData.h"
 #include "player/KeyBindings.h"
 #include "foundation/Globals.h"
+#include "progress/SettingsInfo.h"
 #include "progress/SaveFile.h"
 #include "progress/SaveState.h"
-#include "progress/SettingsInfo.h"
 #include "services/GameServices.h"
 #include "ui/WindowManager.h"
 
@@ -126,22 +126,23 @@ void GameManager::ShowGameServicesNotSuccessfulWindow() {
 }
 
 namespace {
-// Settles the stock, and saves again what a failed save left in memory only.
-void SaveBeforeLeaving() {
-    if (!GameManager::gameData || !GameManager::gameData->settingsInfo) return;
+// What a failed save left in memory only is saved again before the game may go.
+void SaveIfOwed() {
+    if (!progress::SaveIsOwed() || !GameManager::gameData || !GameManager::gameData->settingsInfo) return;
+    engine::Log::Info("Saving the progress again: the last save failed");
     std::shared_ptr<SettingsInfo> live = GameManager::gameData->settingsInfo;
-    live->UpdateInventoryIfNeeded();
-    if (progress::SaveIsOwed()) {
-        engine::Log::Info("Saving the progress again: the last save failed");
-        live->SaveSettings();
-    }
+    live->SaveSettings();
 }
 }  // namespace
 
-void GameManager::OnApplicationPause(bool) { SaveBeforeLeaving(); }
+void GameManager::OnApplicationPause(bool) {
+    if (gameData && gameData->settingsInfo) gameData->settingsInfo->UpdateInventoryIfNeeded();
+    SaveIfOwed();
+}
 
 void GameManager::OnApplicationQuit() {
-    SaveBeforeLeaving();
+    if (gameData && gameData->settingsInfo) gameData->settingsInfo->UpdateInventoryIfNeeded();
+    SaveIfOwed();
     LogLine("Application ending after " + engine::Format::Float(static_cast<float>(engine::Time::realtimeSinceStartup)) + " seconds");
 }
 
