@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -107,24 +108,66 @@ bool Storage::ReadAll(const std::string& path, std::vector<uint8_t>& out, std::s
     return true;
 }
 
-bool Storage::WriteAtomic(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-    std::string tmp = path + ".tmp-" + std::to_string(::getpid());
+namespace {
+
+std::function<int(const std::string&)>& Fault() {
+    static std::function<int(const std::string&)> fault;
+    return fault;
+}
+int InjectedFault(const std::string& path) { return Fault() ? Fault()(path) : 0; }
+
+// Writes every byte at offset (or at the file position for -1); errno is the
+// reason on failure. An injected fault for target fails like the disk would.
+bool WriteAll(int fd, const std::vector<uint8_t>& bytes, off_t offset, const std::string& target) {
+    if (int fault = InjectedFault(target); fault && !bytes.empty()) {
+        errno = fault;
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t w = offset < 0 ? ::write(fd, bytes.data() + done, bytes.size() - done)
+                               : ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                                          offset + static_cast<off_t>(done));
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(w);
+    }
+    return true;
+}
+
+std::string TempName(const std::string& path) { return path + ".tmp-" + std::to_string(::getpid()); }
+
+// The file at path becomes previous as well: a second name for the same data
+// costs no space; where links are not possible, a copy.
+bool KeepPrevious(const std::string& path, const std::string& previous, std::string* error) {
+    if (!Storage::Exists(path)) return true;
+    std::string tmp = TempName(previous);
+    ::unlink(tmp.c_str());
+    if (::link(path.c_str(), tmp.c_str()) == 0) {
+        if (::rename(tmp.c_str(), previous.c_str()) == 0) return true;
+        SetError(error, "cannot replace " + previous + ": " + std::strerror(errno));
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    return Storage::ReadAll(path, bytes, error) && Storage::WriteAtomic(previous, bytes, error);
+}
+
+bool Replace(const std::string& path, const std::vector<uint8_t>& bytes, const std::string* previous,
+             std::string* error, std::string* previousError) {
+    std::string tmp = TempName(path);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         SetError(error, "cannot create " + tmp + ": " + std::strerror(errno));
         return false;
     }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            SetError(error, "cannot write " + tmp + ": " + std::strerror(errno));
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
-        }
-        done += static_cast<size_t>(w);
+    if (!WriteAll(fd, bytes, -1, path)) {
+        SetError(error, "cannot write " + tmp + ": " + std::strerror(errno));
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return false;
     }
     if (::fsync(fd) != 0) {
         SetError(error, "cannot flush " + tmp + ": " + std::strerror(errno));
@@ -133,6 +176,11 @@ bool Storage::WriteAtomic(const std::string& path, const std::vector<uint8_t>& b
         return false;
     }
     ::close(fd);
+    // Only once the new data is whole on disk does the old file move over.
+    if (previous) {
+        std::string why;
+        if (!KeepPrevious(path, *previous, &why)) SetError(previousError, why);
+    }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         SetError(error, "cannot replace " + path + ": " + std::strerror(errno));
         ::unlink(tmp.c_str());
@@ -145,6 +193,42 @@ bool Storage::WriteAtomic(const std::string& path, const std::vector<uint8_t>& b
         ::fsync(dfd);
         ::close(dfd);
     }
+    Persist();
+    return true;
+}
+
+}  // namespace
+
+void Storage::SetWriteFault(std::function<int(const std::string& path)> fault) { Fault() = std::move(fault); }
+
+bool Storage::WriteAtomic(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+    return Replace(path, bytes, nullptr, error, nullptr);
+}
+
+bool Storage::WriteAtomicKeepingPrevious(const std::string& path, const std::vector<uint8_t>& bytes,
+                                         const std::string& previousPath, std::string* error,
+                                         std::string* previousError) {
+    return Replace(path, bytes, &previousPath, error, previousError);
+}
+
+bool Storage::OverwriteInPlace(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, "cannot open " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) != bytes.size()) {
+        SetError(error, path + " is not " + std::to_string(bytes.size()) + " bytes long");
+        ::close(fd);
+        return false;
+    }
+    if (!WriteAll(fd, bytes, 0, path) || ::fsync(fd) != 0) {
+        SetError(error, "cannot write " + path + ": " + std::strerror(errno));
+        ::close(fd);
+        return false;
+    }
+    ::close(fd);
     Persist();
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,22 @@ public:
     // it over the target: the old file stays whole if anything fails.
     static bool WriteAtomic(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
     static bool WriteAtomic(const std::string& path, const std::string& text, std::string* error = nullptr);
+    // WriteAtomic that keeps the file it replaces as previousPath (replacing
+    // what was there): a hard link, or a copy where links are not possible.
+    // When the previous file cannot be kept the new one is still written and
+    // *previousError says why.
+    static bool WriteAtomicKeepingPrevious(const std::string& path, const std::vector<uint8_t>& bytes,
+                                           const std::string& previousPath, std::string* error = nullptr,
+                                           std::string* previousError = nullptr);
+    // Rewrites an existing file of exactly bytes.size() bytes in place, without
+    // creating, truncating or growing it: blocks it already has need no free
+    // space, so this still works on a full disk.
+    static bool OverwriteInPlace(const std::string& path, const std::vector<uint8_t>& bytes,
+                                 std::string* error = nullptr);
+    // Tests: makes every data write to a path for which fault returns an errno
+    // value fail with it, as a full disk or a read-only folder would (0 writes
+    // normally). An empty function ends it.
+    static void SetWriteFault(std::function<int(const std::string& path)> fault);
     // Deletes the temporary files WriteAtomic left in the data folder when a
     // process was killed mid-write (NAME.tmp-PID of a process no longer
     // running); returns their names. Called at start.

@@ -15,6 +15,8 @@
 #include "foundation/Globals.h"
 #include "foundation/WorldClock.h"
 #include "progress/SettingsInfo.h"
+#include "progress/SaveFile.h"
+#include "progress/SaveState.h"
 #include "services/GameServices.h"
 #include "ui/WindowManager.h"
 
@@ -48,6 +50,8 @@ GameData& GameManager::EnsureGameData() {
 
 void GameManager::ResetStatics() {
     gameData.reset();
+    progress::ResetSaveState();
+    progress::ForgetCurrentFile();
     instance_ = nullptr;
     musicManager = nullptr;
     soundManager = nullptr;
@@ -72,6 +76,10 @@ void GameManager::Awake() {
 
     GameServices::DebugLogEnabled = Globals::DebugLogEnabled;
     std::shared_ptr<SettingsInfo> fresh = gameData->settingsInfo;
+    // Before anything saves: did the previous run end with its progress unsaved?
+    progress::ResetSaveState();
+    progress::ForgetCurrentFile();
+    progress::CheckPreviousRun();
     // The provider decides whether it needs the internet; the local one never does.
     if (fresh->optedInGameServicesCloud() && GameServices::IsReachableAtStartUp()) ConnectToGameServices(true);
     // Loading may install another record; keep this one alive through the call.
@@ -119,6 +127,16 @@ void GameManager::ShowGameServicesNotSuccessfulWindow() {
     LogLine("GameServicesNotSuccessfulWindow displayed.");
 }
 
+namespace {
+// What a failed save left in memory only is saved again before the game may go.
+void SaveIfOwed() {
+    if (!progress::SaveIsOwed() || !GameManager::gameData || !GameManager::gameData->settingsInfo) return;
+    engine::Log::Info("Saving the progress again: the last save failed");
+    std::shared_ptr<SettingsInfo> live = GameManager::gameData->settingsInfo;
+    live->SaveSettings();
+}
+}  // namespace
+
 void GameManager::OnApplicationPause(bool) {
     // Items taken along belong to the level until it ends, which settles them;
     // every slot press is saved at once, so a call or a minimise mid-level
@@ -126,10 +144,12 @@ void GameManager::OnApplicationPause(bool) {
     const std::string& scene = engine::Runtime::Get().activeSceneName();
     if (scene == "LevelScene" || scene == "LoadingScene") return;
     if (gameData && gameData->settingsInfo) gameData->settingsInfo->UpdateInventoryIfNeeded();
+    SaveIfOwed();
 }
 
 void GameManager::OnApplicationQuit() {
     if (gameData && gameData->settingsInfo) gameData->settingsInfo->UpdateInventoryIfNeeded();
+    SaveIfOwed();
     LogLine("Application ending after " + engine::Format::Float(static_cast<float>(engine::Time::realtimeSinceStartup)) + " seconds");
 }
 

@@ -31,10 +31,10 @@ void InventoryInfo::CreditBundle(int32_t quantity) {
     CreditEmpBomb(quantity);
 }
 
-void InventoryInfo::ProcessPurchase(const std::optional<std::string>& productId) {
+bool InventoryInfo::ProcessPurchase(const std::optional<std::string>& productId) {
     const StoreProduct* product = productId ? StoreManager::FindProduct(*productId) : nullptr;
     SettingsInfo* s = Live();
-    if (!product || !s) return;
+    if (!product || !s) return true;
     switch (product->itemType) {
         case CollectibleTypes::InvisPotion: CreditInvisibilityPotion(product->quantity); break;
         case CollectibleTypes::AdrenalinePotion: CreditAdrenalinePotion(product->quantity); break;
@@ -45,5 +45,5 @@ void InventoryInfo::ProcessPurchase(const std::optional<std::string>& productId)
     s->coinBalance -= product->price;
     // Kept alive through the save, which may not replace it but reads it whole.
     std::shared_ptr<SettingsInfo> keep = GameManager::gameData->settingsInfo;
-    keep->SaveSettings();
+    return keep->SaveSettings();
 }

@@ -16,6 +16,7 @@ public:
     // One of each of the four kinds per unit of quantity.
     void CreditBundle(int32_t quantity);
     // Credits a catalogue product, debits its price and saves the record;
-    // anything outside the catalogue changes nothing.
-    void ProcessPurchase(const std::optional<std::string>& productId);
+    // anything outside the catalogue changes nothing. False when the save
+    // failed: the purchase then stands in memory only until a later save.
+    bool ProcessPurchase(const std::optional<std::string>& productId);
 };

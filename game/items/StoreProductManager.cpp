@@ -12,6 +12,7 @@
 #include "items/StoreManager.h"
 #include "progress/SettingsInfo.h"
 #include "services/AnalyticsManager.h"
+#include "ui/SaveNotices.h"
 #include "ui/WindowManager.h"
 
 using Oxlumen::NabberNed::GameServices::Constants;
@@ -61,9 +62,14 @@ void StoreProductManager::CancelProductPurchase() {
 
 void StoreProductManager::OnSuccessPurchase() {
     engine::Log::Info(engine::Format::Compose("ProcessPurchase: PASS. Product: '{0}'", {CartText()}));
+    bool saved = true;
     if (GameManager::gameData && GameManager::gameData->inventoryInfo)
-        GameManager::gameData->inventoryInfo->ProcessPurchase(StoreManager::productIdInCart);
-    WindowManager::OpenWindow(WindowType::PurchaseSuccessfulWindow, -1, "PurchaseSuccessfulWindow");
+        saved = GameManager::gameData->inventoryInfo->ProcessPurchase(StoreManager::productIdInCart);
+    // Success is claimed only once it is on disk.
+    if (saved)
+        WindowManager::OpenWindow(WindowType::PurchaseSuccessfulWindow, -1, "PurchaseSuccessfulWindow");
+    else
+        SaveNotices::ShowUnsaved("PURCHASE NOT SAVED", "The items are in your stock, but the purchase could not be saved");
     MsgBus::MessageBus::Instance().Publish(MSG_ItemPurchase());
     Oxlumen::NabberNed::Analytics::AnalyticsManager::SendSuccessPurchaseData(StoreManager::productIdInCart.value_or(""));
     StoreManager::productIdInCart.reset();

@@ -43,4 +43,7 @@ void StampForSave(SettingsInfo& settingsInfo);
 // a new run (or a test) starts it again from zero.
 void ResetPlayTimeStamp();
 
+// Forgets what this run knew of the current save file (a new run; tests).
+void ForgetCurrentFile();
+
 }  // namespace progress

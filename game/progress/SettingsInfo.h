@@ -106,7 +106,9 @@ public:
     // as GameManager::gameData->settingsInfo, so callers hold a reference to
     // this record for the duration of the call.
     void LoadSettings();
-    void SaveSettings();
+    // True when the record is now on disk (or handed to the cloud). A failure
+    // is logged and kept for the player's notice (progress/SaveState.h).
+    bool SaveSettings();
     static std::vector<uint8_t> ToByteArray(const SettingsInfo& settingsInfo);
     static std::shared_ptr<SettingsInfo> FromByteArray(const std::vector<uint8_t>& array);
 
@@ -121,7 +123,10 @@ private:
     void IncrementLevelFailed(ScoreList& scores);
     std::shared_ptr<Score> NewEntry(ScoreList& scores, int32_t value, bool passed, int32_t passes, int32_t fails);
 
-    void SaveSettingsLocally();
+    bool SaveSettingsLocally();
+    // The save file at damagedPath could not be read: keeps its bytes, takes
+    // its backup when that can be read, tells the player; true when restored.
+    bool RecoverUnreadableFile(const std::string& damagedPath, bool copyAside);
     std::shared_ptr<SettingsInfo> GetSettingsFromFile(const std::string& settingsFilePath);
     std::string GetPreviousSettingsFilePath();
     std::shared_ptr<SettingsInfo> LoadPreviousSettingFilesIfAny();

@@ -22,6 +22,7 @@
 #include "progress/NrbfRecords.h"
 #include "progress/SettingsInfo.h"
 #include "progress/SettingsInfoCodec.h"
+#include "progress/SaveState.h"
 
 namespace progress {
 
@@ -34,6 +35,11 @@ int64_t gCountedSeconds = 0;
 // of another device. The save first copies it aside.
 std::string gKeepAsidePath;
 std::string gKeepAsideSuffix;
+
+// The current file is one this run read and adopted, or wrote itself: only
+// such a file becomes the backup when a save replaces it. A damaged file or
+// another device's must never push the last good copy out.
+bool gCurrentFileTrusted = false;
 
 void KeepAsideBeforeSave(const std::string& path, const char* suffix) {
     gKeepAsidePath = path;
@@ -60,7 +66,7 @@ std::string AsideName(const std::string& path, const std::string& reason) {
 namespace {
 
 // Copies the pending file aside; false when that failed and the save must not go on.
-bool KeepPendingFileAside(const std::string& path) {
+bool KeepPendingFileAside(const std::string& path, std::string* failure) {
     if (gKeepAsidePath.empty() || gKeepAsidePath != path) return true;
     if (!engine::Storage::Exists(path)) {
         gKeepAsidePath.clear();
@@ -71,6 +77,7 @@ bool KeepPendingFileAside(const std::string& path) {
     if (!engine::Storage::CopyNoOverwrite(path, aside, &error)) {
         engine::Log::Error("Could not keep the old save file " + path + " as " + aside + ": " + error +
                            "; the progress is not saved");
+        *failure = error;
         return false;
     }
     engine::Log::Warning("The old save file " + path + " is kept as " + aside);
@@ -94,6 +101,11 @@ bool CopySaveFile(const std::string& from, const std::string& to, std::string* e
 }
 
 void ResetPlayTimeStamp() { gCountedSeconds = 0; }
+
+void ForgetCurrentFile() {
+    gCurrentFileTrusted = false;
+    gKeepAsidePath.clear();
+}
 
 std::shared_ptr<SettingsInfo> ReadSettingsFile(const std::string& path, std::string* error) {
     // Whatever goes wrong, even running out of memory, the file is merely unreadable.
@@ -187,13 +199,17 @@ void SettingsInfo::LoadSettings() {
         auto candidate = cloud ? progress::cloud::GetSettingsFromGoogleCloud(*this) : GetSettingsFromFile(path);
         if (!candidate) {
             engine::Log::Warning(kNullCandidate);
-            progress::KeepAsideBeforeSave(path, "unreadable");
-            return;
-        }
-        if (candidate->DeviceId == DeviceId) {
+            if (cloud) {
+                progress::KeepAsideBeforeSave(path, "unreadable");
+                return;
+            }
+            if (!RecoverUnreadableFile(path, true)) return;
+        } else if (candidate->DeviceId == DeviceId) {
+            progress::gCurrentFileTrusted = true;
             LoadOrMigrateSettings(candidate);
         } else {
             // Another device's progress is not adopted, and not destroyed either.
+            progress::gCurrentFileTrusted = false;
             progress::KeepAsideBeforeSave(path, "other-device");
             if (cloud)
                 progress::cloud::SaveSettingsInGoogleCloud(*this);
@@ -214,9 +230,12 @@ void SettingsInfo::LoadSettings() {
                                    : GetSettingsFromFile(copied ? path : previous);
             if (!candidate) {
                 engine::Log::Warning(kNullCandidate);
-                return;
+                // The earlier version's file itself stays as it is.
+                if (cloud || !RecoverUnreadableFile(previous, false)) return;
+            } else {
+                progress::gCurrentFileTrusted = copied;
+                LoadOrMigrateSettings(candidate);
             }
-            LoadOrMigrateSettings(candidate);
         } else if (cloud) {
             progress::cloud::SaveSettingsInGoogleCloud(*this);
         } else {
@@ -231,6 +250,48 @@ void SettingsInfo::LoadSettings() {
         }
     }
     SetDifficultyLevel();
+}
+
+bool SettingsInfo::RecoverUnreadableFile(const std::string& damagedPath, bool copyAside) {
+    const std::string& path = Globals::SettingsFilePath;
+    progress::gCurrentFileTrusted = false;
+    std::string keptAt = damagedPath;
+    bool safe = true;  // the damaged bytes exist somewhere the next save does not touch
+    if (copyAside) {
+        std::string aside = progress::AsideName(path, "unreadable");
+        std::string error;
+        if (engine::Storage::CopyNoOverwrite(path, aside, &error)) {
+            engine::Log::Warning("The old save file " + path + " is kept as " + aside);
+            keptAt = aside;
+        } else {
+            // Then the next save tries again first, and saves nothing until the copy is made.
+            engine::Log::Error("Could not keep the unreadable save file " + path + " as " + aside + ": " + error);
+            progress::KeepAsideBeforeSave(path, "unreadable");
+            safe = false;
+        }
+    }
+    const std::string backupPath = progress::BackupPathOf(damagedPath);
+    std::shared_ptr<SettingsInfo> backup;
+    if (engine::Storage::Exists(backupPath)) backup = GetSettingsFromFile(backupPath);
+    if (backup && backup->DeviceId != DeviceId) {
+        engine::Log::Warning("The backup " + backupPath + " belongs to another device; it is not taken");
+        backup.reset();
+    }
+    if (backup) {
+        engine::Log::Warning("The progress is restored from the backup " + backupPath);
+        progress::AddStartNotice({progress::StartNotice::Kind::Restored, keptAt, engine::DateTime::MinValue()});
+        LoadOrMigrateSettings(backup);
+    } else {
+        engine::Log::Warning("No readable backup of " + damagedPath + "; a new record is started");
+        progress::AddStartNotice({progress::StartNotice::Kind::NewRecord, keptAt, engine::DateTime::MinValue()});
+    }
+    // With the damaged bytes safe, the live record takes the file's place at
+    // once, so the damaged file is not read (and copied aside) again.
+    if (safe) {
+        std::shared_ptr<SettingsInfo> live = GameManager::gameData ? GameManager::gameData->settingsInfo : nullptr;
+        (live ? live.get() : (backup ? backup.get() : this))->SaveSettings();
+    }
+    return backup != nullptr;
 }
 
 void SettingsInfo::LoadOrMigrateSettings(std::shared_ptr<SettingsInfo> settingsInfo) {
@@ -278,11 +339,10 @@ void SettingsInfo::MigrateSettings(std::shared_ptr<SettingsInfo> settingsInfo) {
     }
 }
 
-void SettingsInfo::SaveSettings() {
-    if (CloudMode(*this))
-        progress::cloud::SaveSettingsInGoogleCloud(*this);
-    else
-        SaveSettingsLocally();
+bool SettingsInfo::SaveSettings() {
+    if (!CloudMode(*this)) return SaveSettingsLocally();
+    progress::cloud::SaveSettingsInGoogleCloud(*this);
+    return true;
 }
 
 void progress::StampForSave(SettingsInfo& s) {
@@ -299,14 +359,32 @@ void progress::StampForSave(SettingsInfo& s) {
     gCountedSeconds = running;
 }
 
-void SettingsInfo::SaveSettingsLocally() {
+bool SettingsInfo::SaveSettingsLocally() {
     const std::string& path = Globals::SettingsFilePath;
     progress::StampForSave(*this);
 
-    if (!progress::KeepPendingFileAside(path)) return;
     std::string error;
-    if (!engine::Storage::WriteAtomic(path, progress::EncodeSettings(*this), &error))
+    if (!progress::KeepPendingFileAside(path, &error)) {
+        progress::RecordSaveOutcome(false, error);
+        return false;
+    }
+    // The file replaced becomes the backup, when it is one this run can vouch for.
+    const std::string backup = progress::BackupPathOf(path);
+    std::string backupError;
+    bool saved = progress::gCurrentFileTrusted
+                     ? engine::Storage::WriteAtomicKeepingPrevious(path, progress::EncodeSettings(*this), backup,
+                                                                   &error, &backupError)
+                     : engine::Storage::WriteAtomic(path, progress::EncodeSettings(*this), &error);
+    if (!saved) {
         engine::Log::Error("Could not save the progress to " + path + ": " + error);
+        progress::RecordSaveOutcome(false, error);
+        return false;
+    }
+    if (!backupError.empty())
+        engine::Log::Warning("Could not keep the previous save file as " + backup + ": " + backupError);
+    progress::gCurrentFileTrusted = true;
+    progress::RecordSaveOutcome(true, {});
+    return true;
 }
 
 std::vector<uint8_t> SettingsInfo::ToByteArray(const SettingsInfo& settingsInfo) {

@@ -10,6 +10,7 @@
 #include "progress/SettingsInfo.h"
 #include "services/AnalyticsManager.h"
 #include "services/DailyRewardConstants.h"
+#include "ui/SaveNotices.h"
 #include "ui/WindowManager.h"
 
 namespace Oxlumen::NabberNed::DailyRewards {
@@ -76,10 +77,14 @@ void DailyRewardManager::ProcessReward(const std::string& rewardId, int32_t coin
     s.coinBalance += coins;
     s.rewardsAccepted += 1;
     s.lastRewardedDate = engine::Clock::UtcNow();
-    s.SaveSettings();
+    const bool saved = s.SaveSettings();
     if (GameManager::soundManager) GameManager::soundManager->PlayAudioClip(AudioType::RewardAccepted);
     MsgBus::MessageBus::Instance().Publish(MSG_RewardAccepted{});
-    WindowManager::OpenWindow(WindowType::DailyRewardAcceptedWindow, -1, "DailyRewardAcceptedWindow");
+    // "Collected" only once it is on disk.
+    if (saved)
+        WindowManager::OpenWindow(WindowType::DailyRewardAcceptedWindow, -1, "DailyRewardAcceptedWindow");
+    else
+        SaveNotices::ShowUnsaved("REWARD NOT SAVED", "The coins are in your purse, but they could not be saved");
     Analytics::AnalyticsManager::SendRewardAcceptData(rewardId, coins, day);
     UpdateScreen();
 }

@@ -124,3 +124,64 @@ TEST_F(PlatformTest, StartRemovesTemporaryFilesOfKilledSaves) {
     for (const auto& n : stale) EXPECT_FALSE(Storage::Exists(path(n))) << n;
     for (const auto& n : kept) EXPECT_TRUE(Storage::Exists(path(n))) << n;
 }
+
+namespace {
+std::string Read(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    return Storage::ReadAll(path, bytes) ? std::string(bytes.begin(), bytes.end()) : "<missing>";
+}
+std::vector<std::string> Names(const std::string& dir) {
+    std::vector<std::string> out;
+    for (auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+// Ends the injected fault however the test ends.
+struct FaultGuard {
+    ~FaultGuard() { Storage::SetWriteFault(nullptr); }
+};
+}  // namespace
+
+// Each replace keeps the file it replaced, as a second name of the same data.
+TEST_F(PlatformTest, ReplaceKeepsThePreviousFileWholeBesideTheNewOne) {
+    std::string f = Storage::Join(dataDir(), "save.dat"), prev = f + ".bak";
+    std::string why;
+    ASSERT_TRUE(Storage::WriteAtomicKeepingPrevious(f, {'o', 'n', 'e'}, prev, nullptr, &why));
+    EXPECT_FALSE(Storage::Exists(prev)) << "nothing was replaced yet";
+    ASSERT_TRUE(Storage::WriteAtomicKeepingPrevious(f, {'t', 'w', 'o'}, prev, nullptr, &why));
+    EXPECT_EQ(Read(f), "two");
+    EXPECT_EQ(Read(prev), "one");
+    ASSERT_TRUE(Storage::WriteAtomicKeepingPrevious(f, {'t', 'h', 'r', 'e', 'e'}, prev, nullptr, &why));
+    EXPECT_EQ(Read(f), "three");
+    EXPECT_EQ(Read(prev), "two");
+    EXPECT_TRUE(why.empty()) << why;
+    EXPECT_EQ(Names(dataDir()), (std::vector<std::string>{"save.dat", "save.dat.bak"}));
+}
+
+// A write that fails as on a full disk leaves both files as they were and no
+// temporary file; a file rewritten in place needs no space and keeps its size.
+TEST_F(PlatformTest, FailedWritesLeaveEveryFileAsItWas) {
+    FaultGuard guard;
+    std::string f = Storage::Join(dataDir(), "save.dat"), prev = f + ".bak", status = Storage::Join(dataDir(), "status");
+    ASSERT_TRUE(Storage::WriteAtomic(f, std::string("one")));
+    ASSERT_TRUE(Storage::WriteAtomicKeepingPrevious(f, {'t', 'w', 'o'}, prev));
+    ASSERT_TRUE(Storage::WriteAtomic(status, std::string("ok....")));
+    Storage::SetWriteFault([&](const std::string& path) { return path == f ? ENOSPC : 0; });
+    std::string err;
+    EXPECT_FALSE(Storage::WriteAtomicKeepingPrevious(f, {'t', 'h', 'r', 'e', 'e'}, prev, &err));
+    EXPECT_EQ(err, "cannot write " + f + ".tmp-" + std::to_string(::getpid()) + ": No space left on device");
+    EXPECT_FALSE(Storage::WriteAtomic(f, std::string("three"), &err));
+    EXPECT_EQ(Read(f), "two");
+    EXPECT_EQ(Read(prev), "one");
+
+    EXPECT_TRUE(Storage::OverwriteInPlace(status, {'f', 'a', 'i', 'l', 'e', 'd'}, &err)) << err;
+    EXPECT_EQ(Read(status), "failed");
+    EXPECT_FALSE(Storage::OverwriteInPlace(status, {'l', 'o', 'n', 'g', 'e', 'r', '!'}, &err));
+    EXPECT_EQ(Read(status), "failed") << "a size that does not fit is refused, not grown into";
+    EXPECT_FALSE(Storage::OverwriteInPlace(status + "2", {'x'}, &err));
+    EXPECT_FALSE(Storage::Exists(status + "2")) << "nothing is created";
+    Storage::SetWriteFault([](const std::string&) { return EROFS; });
+    EXPECT_FALSE(Storage::OverwriteInPlace(status, {'s', 'a', 'v', 'e', 'd', '!'}, &err));
+    EXPECT_EQ(err, "cannot write " + status + ": Read-only file system");
+    EXPECT_EQ(Names(dataDir()), (std::vector<std::string>{"save.dat", "save.dat.bak", "status"}));
+}

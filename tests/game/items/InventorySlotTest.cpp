@@ -195,6 +195,7 @@ TEST_F(InventorySlotTest, AClickOrATouchOnTheSlotUsesAnItem) {
     Frame({testsupport::FingerEvent(SDL_FINGERUP, 7, 692.0f / 1280, 658.0f / 720)});
     EXPECT_EQ(Item(CollectibleTypes::Clock).activeCount, 1);
 }
+
 // A slot acts only while the hero can act: under a window that holds the
 // level, in the pause and during the siren a press or a key spends nothing
 // and starts nothing.
@@ -226,5 +227,23 @@ TEST_F(InventorySlotTest, NoItemIsSpentWhileTheHeroCannotAct) {
         engine::Runtime::Get().Reset();
         WindowManager::Reset();
     }
+}
+
+// A level in play is not interrupted by a save that failed: the notice waits
+// for the scene after it, which tries the save again.
+TEST_F(InventorySlotTest, AFailedSaveInTheLevelIsToldWhenTheLevelEnds) {
+    struct FaultGuard {
+        ~FaultGuard() { engine::Storage::SetWriteFault(nullptr); }
+    } guard;
+    StartLevel(CollectibleTypes::Clock, 5, 2);
+    const std::string target = Globals::SettingsFilePath;
+    engine::Storage::SetWriteFault([&](const std::string& path) { return path == target ? ENOSPC : 0; });
+    Press(SlotPath("TimeMachine"));
+    Frames(30);
+    EXPECT_TRUE(log.Contains("Could not save the progress to " + target));
+    EXPECT_TRUE(LiveWindows().empty()) << "nothing covers the level";
+    ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("FailScene"));
+    Frames(2);
+    EXPECT_EQ(LiveWindows(), std::vector<std::string>{"SaveNoticeWindow-1"});
 }
 }  // namespace

@@ -145,6 +145,42 @@ TEST_F(ShopTest, OneCoinShortOpensTheNoticeAndChangesNothing) {
     EXPECT_EQ(Events(), (std::vector<std::pair<std::string, std::string>>{{"NotEnoughBalance", "com.oxlumen.3Bundles"}}));
 }
 
+// A purchase whose save fails is not called successful: the shop says it is
+// not saved, and the next purchase, on a disk that works again, saves both.
+TEST_F(ShopTest, APurchaseThatCannotBeSavedSaysSoAndTheNextSaveKeepsIt) {
+    struct FaultGuard {
+        ~FaultGuard() { engine::Storage::SetWriteFault(nullptr); }
+    } guard;
+    OpenStoreScene();
+    settings().coinBalance = 100;
+    const std::string target = Globals::SettingsFilePath;
+    engine::Storage::SetWriteFault([&](const std::string& path) { return path == target ? EROFS : 0; });
+    Press(BuyButton("Invisibility", 3));
+    Frame({});
+    Answer("Content/Proceed");
+    Frame({});
+    ASSERT_EQ(LiveWindows(), std::vector<std::string>{"SaveNoticeWindow-1"}) << "no success, and one notice only";
+    auto text = [](const std::string& path) {
+        return GameObject::Find("WindowCanvas/SaveNoticeWindow-1/Panel/" + path)->GetComponent<engine::Text>()->text;
+    };
+    EXPECT_EQ(text("Title"), "PURCHASE NOT SAVED");
+    EXPECT_NE(text("Content/Body").find("Read-only file system"), std::string::npos) << text("Content/Body");
+    EXPECT_EQ(settings().coinBalance, 91) << "the purchase stands in memory";
+    EXPECT_EQ(StoredRecord()->coinBalance, 0);
+    WindowManager::CloseAllWindows();
+    Frame({});
+
+    engine::Storage::SetWriteFault(nullptr);
+    Press(BuyButton("Adrenaline", 3));
+    Frame({});
+    Answer("Content/Proceed");
+    EXPECT_EQ(LiveWindows(), std::vector<std::string>{"PurchaseSuccessfulWindow-1"});
+    auto stored = StoredRecord();
+    EXPECT_EQ(stored->coinBalance, 100 - 9 - 12);
+    EXPECT_EQ(stored->inventory[static_cast<int>(CollectibleTypes::InvisPotion)].available, 3);
+    EXPECT_EQ(stored->inventory[static_cast<int>(CollectibleTypes::AdrenalinePotion)].available, 3);
+}
+
 TEST_F(ShopTest, CancellingThePromptClearsTheCartWithTheUnpauseSound) {
     OpenStoreScene();
     settings().coinBalance = 500;

@@ -19,6 +19,7 @@
 #include "foundation/GameManager.h"
 #include "foundation/Globals.h"
 #include "progress/SaveFile.h"
+#include "progress/SaveState.h"
 #include "progress/SettingsInfoCodec.h"
 #include "support/EngineFixture.h"
 
@@ -159,7 +160,9 @@ TEST_F(SaveLoad, OlderFileFoundBySearchIsMigratedMadeLiveAndSaved) {
     auto original = Bytes(File("1.0.4"));
     auto live = Start();
     EXPECT_NE(live, fresh_);
-    EXPECT_EQ(FilesLeft(), (std::vector<std::string>{"settings.1.0.4.dat", "settings.1.0.8.dat"}));
+    // Saved twice ("1.0.5" and once live): the first file is kept as the backup.
+    EXPECT_EQ(FilesLeft(),
+              (std::vector<std::string>{"settings.1.0.4.dat", "settings.1.0.8.dat", "settings.1.0.8.dat.bak"}));
     EXPECT_EQ(Bytes(File("1.0.4")), original);
     auto saved = Decode(File("1.0.8"));
     EXPECT_EQ(saved->settingsVersion, "1.0.8");
@@ -216,21 +219,111 @@ TEST_F(SaveLoad, AnotherDevicesFileIsNotAdoptedButKeptAside) {
     EXPECT_EQ(Bytes(dataDir() + "/" + files[1]), original);
 }
 
-TEST_F(SaveLoad, UnreadableCurrentFileIsKeptUntilTheNextSaveAndThenKeptAside) {
+// Kept aside at once, so the notice can say where; the fresh record then takes
+// the file's place, and the damaged file never becomes the backup.
+TEST_F(SaveLoad, UnreadableCurrentFileIsKeptAsideAtOnceAndTheNewRecordTakesItsPlace) {
     ASSERT_TRUE(engine::Storage::WriteAtomic(File("1.0.8"), std::string("not a save file")));
     auto live = Start();
     EXPECT_EQ(live, fresh_);
     EXPECT_TRUE(log_.Contains("settingsInfo cannot be null, so exiting out of here!"));
     EXPECT_TRUE(log_.Contains(File("1.0.8") + ": not a serialization header"));
-    EXPECT_EQ(FilesLeft(), std::vector<std::string>{"settings.1.0.8.dat"});
-
-    live->SaveSettings();
     auto files = FilesLeft();
-    ASSERT_EQ(files.size(), 2u);
-    EXPECT_EQ(files[1], "settings.1.0.8.dat.unreadable.20260304-102030");
+    ASSERT_EQ(files, (std::vector<std::string>{"settings.1.0.8.dat", "settings.1.0.8.dat.unreadable.20260304-102030"}));
     EXPECT_EQ(Bytes(dataDir() + "/" + files[1]), std::vector<uint8_t>({'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e',
                                                                       ' ', 'f', 'i', 'l', 'e'}));
     EXPECT_EQ(Decode(File("1.0.8"))->DeviceId, fresh_->DeviceId);
+    auto notices = progress::TakeStartNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, progress::StartNotice::Kind::NewRecord);
+    EXPECT_EQ(notices[0].detail, dataDir() + "/" + files[1]);
+
+    live->SaveSettings();
+    EXPECT_EQ(FilesLeft().size(), 3u);
+    EXPECT_EQ(Decode(File("1.0.8") + ".bak")->DeviceId, fresh_->DeviceId) << "only a good file becomes the backup";
+}
+
+// Every replace keeps the file it replaced; a damaged file is restored from
+// that copy, which the damaged file never displaces.
+TEST_F(SaveLoad, DamagedFileIsRestoredFromTheCopyTheLastSaveKept) {
+    Put("1.0.8", *Stored("1.0.8"));
+    auto live = Start();
+    live->coinBalance = 800;
+    ASSERT_TRUE(live->SaveSettings());
+    EXPECT_EQ(Decode(File("1.0.8") + ".bak")->coinBalance, 777);
+    live->coinBalance = 801;
+    ASSERT_TRUE(live->SaveSettings());
+    EXPECT_EQ(Decode(File("1.0.8") + ".bak")->coinBalance, 800);
+    const auto backup = Bytes(File("1.0.8") + ".bak");
+
+    // Cut short, as a broken disk or a bad copy would leave it.
+    auto whole = Bytes(File("1.0.8"));
+    ASSERT_TRUE(engine::Storage::WriteAtomic(File("1.0.8"), std::vector<uint8_t>(whole.begin(), whole.begin() + 100)));
+    GameManager::ResetStatics();
+    live = Start();
+    EXPECT_NE(live, fresh_);
+    EXPECT_EQ(live->coinBalance, 800);
+    EXPECT_EQ(Decode(File("1.0.8"))->coinBalance, 800) << "the restored record is saved at once";
+    EXPECT_EQ(Bytes(File("1.0.8") + ".bak"), backup) << "the damaged file did not push the good copy out";
+    const std::string aside = File("1.0.8") + ".unreadable.20260304-102030";
+    EXPECT_EQ(Bytes(aside).size(), 100u);
+    auto notices = progress::TakeStartNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, progress::StartNotice::Kind::Restored);
+    EXPECT_EQ(notices[0].detail, aside);
+    EXPECT_TRUE(log_.Contains("settingsInfo cannot be null, so exiting out of here!"));
+
+    // From here on the restored file is a good one to keep.
+    live->coinBalance = 802;
+    ASSERT_TRUE(live->SaveSettings());
+    EXPECT_EQ(Decode(File("1.0.8") + ".bak")->coinBalance, 800);
+}
+
+// Only a readable copy of this device is taken; otherwise a new record, and
+// the notice says where the damaged file is.
+TEST_F(SaveLoad, BackupThatCannotBeTakenStartsANewRecord) {
+    struct Case {
+        const char* what;
+        bool readable;
+        const char* device;
+    } cases[] = {{"damaged too", false, nullptr}, {"another device's", true, "someone-elses-phone"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dataDir());
+        fs::create_directories(dataDir());
+        GameManager::ResetStatics();
+        ASSERT_TRUE(engine::Storage::WriteAtomic(File("1.0.8"), std::string("\x00\x01\x00", 3)));
+        auto other = Stored("1.0.8");
+        other->DeviceId = c.device ? c.device : other->DeviceId;
+        ASSERT_TRUE(engine::Storage::WriteAtomic(
+            File("1.0.8") + ".bak", c.readable ? progress::EncodeSettings(*other) : std::vector<uint8_t>{1, 2, 3}));
+        const auto backup = Bytes(File("1.0.8") + ".bak");
+        auto live = Start();
+        EXPECT_EQ(live, fresh_);
+        auto notices = progress::TakeStartNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].kind, progress::StartNotice::Kind::NewRecord);
+        EXPECT_EQ(notices[0].detail, File("1.0.8") + ".unreadable.20260304-102030");
+        EXPECT_EQ(Bytes(File("1.0.8") + ".bak"), backup) << "left as it was";
+    }
+}
+
+// The first start of a new version copies the earlier file; when that cannot
+// be read, the earlier version's own backup serves.
+TEST_F(SaveLoad, DamagedPrecedingFileIsRestoredFromItsBackupAndMigrated) {
+    ASSERT_TRUE(engine::Storage::WriteAtomic(File("1.0.7"), std::string("\x00\x01", 2)));
+    auto older = Stored("1.0.7");
+    older->coinBalance = 42;
+    ASSERT_TRUE(engine::Storage::WriteAtomic(File("1.0.7") + ".bak", progress::EncodeSettings(*older)));
+    auto live = Start();
+    EXPECT_NE(live, fresh_);
+    EXPECT_EQ(live->coinBalance, 42);
+    EXPECT_TRUE(live->achievements.empty());  // "1.0.7"
+    EXPECT_EQ(Decode(File("1.0.8"))->coinBalance, 42);
+    EXPECT_EQ(Bytes(File("1.0.7")), std::vector<uint8_t>({0, 1})) << "the earlier file is never touched";
+    auto notices = progress::TakeStartNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, progress::StartNotice::Kind::Restored);
+    EXPECT_EQ(notices[0].detail, File("1.0.7"));
 }
 
 TEST_F(SaveLoad, UnreadablePrecedingFileLeavesTheFreshRecordLive) {
@@ -332,6 +425,55 @@ TEST_F(SaveLoad, FailedSaveIsAnErrorAndLeavesTheOldFileWhole) {
     live->SaveSettings();
     EXPECT_TRUE(log_.Contains("Could not save the progress to " + Globals::SettingsFilePath));
     EXPECT_EQ(Bytes(File("1.0.8")), before);
+}
+
+// A save that fails as on a full disk: reported, owed, marked for the next
+// start in the status file (which needs no space), and made good by the next save.
+TEST_F(SaveLoad, FailedSaveIsOwedMarkedForTheNextStartAndMadeGoodLater) {
+    struct FaultGuard {
+        ~FaultGuard() { engine::Storage::SetWriteFault(nullptr); }
+    } guard;
+    auto live = Start();
+    live->coinBalance = 1;
+    ASSERT_TRUE(live->SaveSettings());
+    const auto file = Bytes(File("1.0.8")), backup = Bytes(File("1.0.8") + ".bak");
+    const std::string target = File("1.0.8");
+    engine::Storage::SetWriteFault([&](const std::string& path) { return path == target ? ENOSPC : 0; });
+
+    live->coinBalance = 5;
+    EXPECT_FALSE(live->SaveSettings());
+    EXPECT_TRUE(log_.Contains("Could not save the progress to " + target + ": cannot write " + target + ".tmp-" +
+                              std::to_string(::getpid()) + ": No space left on device"));
+    EXPECT_EQ(Bytes(File("1.0.8")), file);
+    EXPECT_EQ(Bytes(File("1.0.8") + ".bak"), backup);
+    EXPECT_TRUE(progress::SaveIsOwed());
+    EXPECT_TRUE(progress::SaveFailureUnannounced());
+    EXPECT_EQ(progress::LastSaveFailure(), "No space left on device");
+    EXPECT_FALSE(live->SaveSettings()) << "still failing";
+
+    // Closed now: the next start hears of it, once.
+    progress::ResetSaveState();
+    progress::CheckPreviousRun();
+    auto notices = progress::TakeStartNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, progress::StartNotice::Kind::PreviousRunUnsaved);
+    EXPECT_EQ(notices[0].detail, "No space left on device");
+    EXPECT_EQ(notices[0].when, engine::DateTime::FromParts(2026, 3, 4, 10, 20, 30));
+    progress::ResetSaveState();
+    progress::CheckPreviousRun();
+    EXPECT_TRUE(progress::TakeStartNotices().empty());
+
+    // Failing again, then the disk works: the next save writes all of it.
+    EXPECT_FALSE(live->SaveSettings());
+    engine::Storage::SetWriteFault(nullptr);
+    live->showAds = false;
+    EXPECT_TRUE(live->SaveSettings());
+    EXPECT_FALSE(progress::SaveIsOwed());
+    EXPECT_EQ(Decode(File("1.0.8"))->coinBalance, 5);
+    EXPECT_EQ(Decode(File("1.0.8") + ".bak")->coinBalance, 1);
+    progress::ResetSaveState();
+    progress::CheckPreviousRun();
+    EXPECT_TRUE(progress::TakeStartNotices().empty()) << "a run that saved in the end left nothing to tell";
 }
 
 TEST_F(SaveLoad, ByteArrayRoundTripKeepsEveryStoredField) {

@@ -10,6 +10,7 @@
 #include "MenuFixture.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Navigation.h"
+#include "engine/platform/Storage.h"
 #include "foundation/Globals.h"
 #include "level/LevelInfo.h"
 #include "services/AchievementManagerGoogle.h"
@@ -352,6 +353,36 @@ TEST_F(GameServicesWindowsTest, CollectingTheRewardInTheWindowTakesTheBadgeAway)
     auto events = AnalyticsLines();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back()["event"], "RewardAccepted");
+}
+
+// A reward whose save fails is not announced as collected; the coins stay in
+// the purse and reach the disk when the game quits on a disk that works again.
+TEST_F(GameServicesWindowsTest, ARewardThatCannotBeSavedIsNotCalledCollected) {
+    struct FaultGuard {
+        ~FaultGuard() { engine::Storage::SetWriteFault(nullptr); }
+    } guard;
+    engine::ScopedClock clock{engine::DateTime::FromParts(2026, 12, 24, 20, 0, 0)};
+    Boot();
+    ASSERT_TRUE(SignInAs("Ned"));
+    Frame({});
+    const int coins = settings().coinBalance;
+    const std::string target = Globals::SettingsFilePath;
+    engine::Storage::SetWriteFault([&](const std::string& path) { return path == target ? ENOSPC : 0; });
+    Press("Canvas/DailyRewards");
+    Press("WindowCanvas/DailyRewardWindow-1/Panel/Content/Day1/Accept");
+    Frame({});
+    EXPECT_EQ(LiveWindows(), (std::vector<std::string>{"DailyRewardWindow-1", "SaveNoticeWindow-1"}));
+    EXPECT_EQ(TextAt("WindowCanvas/SaveNoticeWindow-1/Panel/Title"), "REWARD NOT SAVED");
+    EXPECT_EQ(settings().coinBalance, coins + 3);
+
+    engine::Storage::SetWriteFault(nullptr);
+    engine::Runtime::Get().SendApplicationQuit();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(engine::Storage::ReadAll(Globals::SettingsFilePath, bytes));
+    auto saved = SettingsInfo::FromByteArray(bytes);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->coinBalance, coins + 3);
+    EXPECT_EQ(saved->rewardsAccepted, 1);
 }
 
 TEST_F(GameServicesWindowsTest, TheHouseAdvertReportsOnceHoweverItEnds) {

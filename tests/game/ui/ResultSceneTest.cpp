@@ -7,6 +7,7 @@
 
 #include "engine/core/Transform.h"
 #include "foundation/Enumerations.h"
+#include "engine/platform/Storage.h"
 #include "foundation/Globals.h"
 #include "level/LevelInfo.h"
 #include "services/Advertisement.h"
@@ -269,6 +270,49 @@ TEST_F(ResultSceneTest, TheFailSceneCountsTheFailureSavesItAndShowsHowFarTheThie
     EXPECT_EQ(OnDisk()->normalScores.size(), 2u) << "a failed tutorial is counted too";
     auto* handler = GameObject::Find("Result")->GetComponent<FailSceneHandler>();
     EXPECT_EQ(handler->lootImage->overrideSprite, GameManager::gameData->lootItems[0]);
+}
+
+// A pass that cannot be saved says so in the success scene, and the record in
+// memory reaches the disk once it works again: at the next save or at quit.
+TEST_F(ResultSceneTest, AFailedSaveIsShownInTheSceneAndMadeGoodByTheNextSaveOrAtQuit) {
+    struct FaultGuard {
+        ~FaultGuard() { engine::Storage::SetWriteFault(nullptr); }
+    } guard;
+    for (const char* makeGood : {"the next save", "quit"}) {
+        SCOPED_TRACE(makeGood);
+        settings().normalScores.clear();
+        settings().lastLevelPassed = 0;
+        ASSERT_TRUE(settings().SaveSettings());
+        const auto before = FileBytes();
+        const std::string target = Globals::SettingsFilePath;
+        engine::Storage::SetWriteFault([&](const std::string& path) { return path == target ? ENOSPC : 0; });
+
+        Ended(1, 12, 2);
+        Open("SuccessScene");
+        Frame({});
+        EXPECT_EQ(Text("Canvas/Title"), "LEVEL 1 PASSED");
+        ASSERT_EQ(LiveWindows(), std::vector<std::string>{"SaveNoticeWindow-1"});
+        EXPECT_EQ(Text("WindowCanvas/SaveNoticeWindow-1/Panel/Title"), "PROGRESS NOT SAVED");
+        EXPECT_NE(Text("WindowCanvas/SaveNoticeWindow-1/Panel/Content/Body").find("No space left on device"),
+                  std::string::npos);
+        EXPECT_EQ(FileBytes(), before);
+
+        engine::Storage::SetWriteFault(nullptr);
+        if (std::string(makeGood) == "quit") {
+            engine::Runtime::Get().SendApplicationQuit();
+        } else {
+            Ended(2, 0, 0);
+            Open("FailScene");
+            Frame({});
+            EXPECT_TRUE(LiveWindows().empty()) << "this save worked";
+        }
+        auto saved = OnDisk();
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved->lastLevelPassed, 1);
+        ASSERT_GE(saved->normalScores.size(), 1u);
+        EXPECT_EQ(saved->normalScores[0]->Value, 120 + 200);
+        WindowManager::CloseAllWindows();
+    }
 }
 
 // From a fresh start: three failures without an advert, then one; after five
