@@ -267,9 +267,11 @@ GameServicesStore::OpenResult GameServicesStore::Open(const std::string& path, s
     if (rc != SQLITE_OK) {
         int sys = db_ ? sqlite3_system_errno(db_) : 0;
         std::string why = db_ ? LastError() : sqlite3_errstr(rc);
-        if (sys == EACCES || sys == EPERM || sys == EROFS)
+        // SQLite tries to create, then to read: a refused creation ends as "no such file".
+        bool refused = sys == EACCES || sys == EPERM || sys == EROFS || (!existed && sys == ENOENT);
+        if (refused)
             return fail(OpenResult::ReadOnly, name + (existed ? " cannot be opened" : " cannot be created") +
-                                                  " (no permission or a read-only folder: " + why + ")");
+                                                  " (no permission, or a read-only folder: " + why + ")");
         return fail(OpenResult::Failed, name + " cannot be opened: " + why);
     }
     sqlite3_busy_timeout(db_, busyTimeoutMs);
