@@ -1,6 +1,10 @@
 #include "services/GameServicesStore.h"
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "engine/core/Log.h"
@@ -18,7 +22,7 @@ public:
         if (rc != SQLITE_OK) {
             sqlite3_finalize(stmt_);
             stmt_ = nullptr;
-            prepareRc_ = rc == SQLITE_OK ? SQLITE_ERROR : rc;
+            prepareRc_ = rc;
             store_.Note(prepareRc_);
         }
     }
@@ -130,7 +134,6 @@ bool KeepAside(const std::string& path, std::string* where, std::string* error) 
     *where = aside;
     return true;
 }
-
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE profile (
@@ -304,6 +307,14 @@ GameServicesStore::OpenResult GameServicesStore::Open(const std::string& path, s
     }
     if (sqlite3_db_readonly(db_, "main") == 1)
         return fail(OpenResult::ReadOnly, name + " cannot be written (the file is read-only)");
+    // Every change needs a journal beside the file; SQLite only finds out at
+    // the first change that differs from what is stored.
+    {
+        size_t slash = path.find_last_of('/');
+        std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        if (faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS))
+            return fail(OpenResult::ReadOnly, name + " cannot be written (its folder is read-only)");
+    }
     if (version == 0) {
         // Ours but never finished, or someone else's file: only an empty one is taken.
         Statement s(*this, "SELECT count(*) FROM sqlite_master");

@@ -273,6 +273,13 @@ TEST_F(StoreTroubleTest, ASignInAgainstAHeldStoreSaysSoAndKeepsTheOptIn) {
              return std::make_shared<testsupport::ObeyFilePermissions>();
          },
          "read-only"},
+        // The file may be written, but no journal can be made beside it.
+        {"in a read-only folder",
+         [this](const std::string&) {
+             fs::permissions(dataDir(), fs::perms::owner_read | fs::perms::owner_exec);
+             return std::make_shared<testsupport::ObeyFilePermissions>();
+         },
+         "read-only"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,6 +293,7 @@ TEST_F(StoreTroubleTest, ASignInAgainstAHeldStoreSaysSoAndKeepsTheOptIn) {
             EXPECT_TRUE(trouble->keepOptIn);
             EXPECT_NE(trouble->notice.find(c.says), std::string::npos) << trouble->notice;
         }
+        fs::permissions(dataDir(), fs::perms::owner_all, fs::perm_options::add);
         fs::permissions(Path(), fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_TRUE(AsideFiles().empty());
         // Once it passes, the same player signs in again.
