@@ -321,7 +321,10 @@ void LocalGameServicesClient::ReopenIfLost() {
     if (!signedIn_ || !storeLost_) return;
     storeLost_ = false;
     std::string error;
-    if (!OpenStore()) return;
+    auto signInTrouble = trouble_;  // that one is about the last sign-in
+    bool opened = OpenStore();
+    trouble_ = signInTrouble;
+    if (!opened) return;
     if (!store_.SetPlayerName(playerName_, &error))
         LogStoreError("the profile was not written to the new store", error);
     else
