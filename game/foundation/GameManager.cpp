@@ -18,6 +18,8 @@
 #include "progress/SaveFile.h"
 #include "progress/SaveState.h"
 #include "services/GameServices.h"
+#include "ui/NoticeWindow.h"
+#include "ui/UIWindow.h"
 #include "ui/WindowManager.h"
 
 using Oxlumen::Gaming::GameServices;
@@ -57,6 +59,7 @@ void GameManager::ResetStatics() {
     soundManager = nullptr;
     gameServicesConnect.Clear();
     WorldClock::Reset();
+    heldNotice_.reset();
 }
 
 void GameManager::Awake() {
@@ -103,8 +106,14 @@ void GameManager::ConnectToGameServicesCallback(bool success, const std::string&
         LogLine("ConnectToGameServices() -- gameServices.Connect() Succeeded with status " + status);
     } else {
         LogLine("ConnectToGameServices() -- gameServices.Connect() Failed with status " + status);
-        DisconnectFromGameServices();
-        ShowGameServicesNotSuccessfulWindow();
+        auto trouble = GameServices::Client().LastSignInTrouble();
+        // A cause outside the player's choice (a lock that passes, a read-only
+        // file) must not turn into a lasting opt-out.
+        if (trouble && trouble->keepOptIn)
+            GameServices::Disconnect();
+        else
+            DisconnectFromGameServices();
+        ShowGameServicesNotSuccessfulWindow(trouble ? trouble->notice : std::string(), {});
     }
     GameServicesConnectEventArgs args;
     args.ConnectedSuccesfully = success;
@@ -118,12 +127,23 @@ void GameManager::DisconnectFromGameServices() {
 }
 
 void GameManager::ShowNoInternetConnectionWindow() {
-    WindowManager::OpenWindow(WindowType::NoInternetConnectionWindow, -1, "NoInternetConnectionWindow");
-    LogLine("NoInternetConnectionWindow displayed.");
+    if (WindowManager::OpenWindow(WindowType::NoInternetConnectionWindow, -1, "NoInternetConnectionWindow"))
+        LogLine("NoInternetConnectionWindow displayed.");
 }
 
-void GameManager::ShowGameServicesNotSuccessfulWindow() {
-    WindowManager::OpenWindow(WindowType::GameServicesNotSuccessfulWindow, -1, "GameServicesNotSuccessfulWindow");
+void GameManager::ShowGameServicesNotSuccessfulWindow() { ShowGameServicesNotSuccessfulWindow({}, {}); }
+
+void GameManager::ShowGameServicesNotSuccessfulWindow(const std::string& text, const std::string& title) {
+    // The start-up scene has no window canvas: the notice waits for the main menu.
+    if (!WindowManager::UI_Canvas()) {
+        heldNotice_ = HeldNotice{text, title};
+        LogLine("GameServicesNotSuccessfulWindow waits for the main menu: this scene shows no windows.");
+        return;
+    }
+    UIWindow* window =
+        WindowManager::OpenWindow(WindowType::GameServicesNotSuccessfulWindow, -1, "GameServicesNotSuccessfulWindow");
+    if (!window) return;  // the window manager has said why
+    if (auto* notice = window->gameObject()->GetComponent<NoticeWindow>()) notice->Show(title, text);
     LogLine("GameServicesNotSuccessfulWindow displayed.");
 }
 
@@ -136,6 +156,12 @@ void SaveIfOwed() {
     live->SaveSettings();
 }
 }  // namespace
+void GameManager::ShowHeldNotices() {
+    if (!heldNotice_) return;
+    HeldNotice notice = std::move(*heldNotice_);
+    heldNotice_.reset();
+    ShowGameServicesNotSuccessfulWindow(notice.text, notice.title);
+}
 
 void GameManager::OnApplicationPause(bool) {
     // Items taken along belong to the level until it ends, which settles them;

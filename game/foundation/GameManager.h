@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -34,6 +35,11 @@ public:
     static void DisconnectFromGameServices();
     static void ShowNoInternetConnectionWindow();
     static void ShowGameServicesNotSuccessfulWindow();
+    // The same notice saying what went wrong (empty: the window's own words).
+    // Where no window can be opened (the start-up scene) it is held, and the
+    // main menu shows it with ShowHeldNotices.
+    static void ShowGameServicesNotSuccessfulWindow(const std::string& text, const std::string& title);
+    static void ShowHeldNotices();
 
     // Creates GameData when there is none yet; start-up calls it first.
     static GameData& EnsureGameData();
@@ -41,5 +47,9 @@ public:
     static void ResetStatics();
 
 private:
+    struct HeldNotice {
+        std::string text, title;
+    };
     static inline engine::Ref<GameManager> instance_;
+    static inline std::optional<HeldNotice> heldNotice_;
 };

@@ -76,7 +76,9 @@ double SettingsInfo::DaysSinceLastRewardAccepted() const {
     return static_cast<double>(since.ticks / engine::TimeSpan::kTicksPerDay);
 }
 
-bool SettingsInfo::HasRewardBeenAcceptedToday() const { return DaysSinceLastRewardAccepted() == 0; }
+// A last collection in the future (the clock set back) counts as today's:
+// otherwise every step back would pay another day.
+bool SettingsInfo::HasRewardBeenAcceptedToday() const { return DaysSinceLastRewardAccepted() <= 0; }
 
 bool SettingsInfo::optedInGameServicesCloud() const {
     bool value = engine::Preferences::GetInt(kOptedInKey, 0) == 1;

@@ -57,7 +57,8 @@ public:
     // ---- properties ----
     // Whole days since the last accepted daily reward, truncated toward zero.
     double DaysSinceLastRewardAccepted() const;
-    // Less than 24 hours since the last acceptance (not a calendar-day test).
+    // Less than 24 hours since the last acceptance (not a calendar-day test),
+    // or an acceptance in the future.
     bool HasRewardBeenAcceptedToday() const;
     // Opt-in to the platform game services, kept in the preferences under
     // "OptedInGameServices" so it survives replacement of the record.

@@ -1,5 +1,8 @@
 #include "services/DailyRewardManager.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "audio/SoundManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -74,7 +77,8 @@ void DailyRewardManager::AcceptReward(const std::string& rewardId) {
 void DailyRewardManager::ProcessReward(const std::string& rewardId, int32_t coins, int32_t day) {
     engine::Log::Info("ProcessReward: PASS. Reward: '" + rewardId + "'");
     SettingsInfo& s = Record();
-    s.coinBalance += coins;
+    // Held at the top like every other total: a full purse does not wrap.
+    s.coinBalance = static_cast<int32_t>(std::clamp<int64_t>(int64_t{s.coinBalance} + coins, INT32_MIN, INT32_MAX));
     s.rewardsAccepted += 1;
     s.lastRewardedDate = engine::Clock::UtcNow();
     const bool saved = s.SaveSettings();

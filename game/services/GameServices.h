@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,16 @@ enum class SignInStatus : int { Success = 0, UiSignInRequired = 1, DeveloperErro
                                 InternalError = 4, Canceled = 5, AlreadyInProgress = 6, Failed = 7,
                                 NotAuthenticated = 8 };
 enum class SignInInteractivity : int { CanPromptAlways = 1, CanPromptOnce = 2 };
+
+// Why a sign-in failed, in the player's words (lines short enough for the
+// notice window). keepOptIn: the cause lies outside the player's choice and
+// passes or can be put right (another copy holding the records, a read-only
+// file, records of a newer version), so the player stays opted in and the
+// next start signs in again.
+struct SignInTrouble {
+    std::string notice;
+    bool keepOptIn = false;
+};
 
 std::string SignInStatusName(SignInStatus status);
 
@@ -60,6 +71,10 @@ public:
 
     // The saved-game client, or null when saved games are unavailable.
     virtual ISavedGameClient* SavedGame() { return nullptr; }
+
+    // What made the last sign-in fail, when the client can tell more than
+    // its status; none after a success or a plain refusal.
+    virtual std::optional<SignInTrouble> LastSignInTrouble() const { return std::nullopt; }
 };
 
 // The one static wrapper around the platform game service: initialization,

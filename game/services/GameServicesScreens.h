@@ -52,6 +52,9 @@ public:
     virtual void ChooseSavedGame(const std::string& title, const std::vector<SavedGameMetadata>& savedGames,
                                  bool allowCreate, bool allowDelete,
                                  std::function<void(std::optional<std::string> filename)> done) = 0;
+    // Tells the player about a problem of the service outside a sign-in
+    // (its records set aside while playing).
+    virtual void ShowNotice(const std::string& title, const std::string& text) {}
 };
 
 }  // namespace Oxlumen::Gaming

@@ -29,6 +29,46 @@ void LogStoreError(const std::string& what, const std::string& error) {
     engine::Log::Error("Game services: " + what + ": " + error);
 }
 
+// What the player reads on the notice; the log has the details.
+constexpr const char* kLockedNotice =
+    "Another copy of the game is using\nthe game services' records.\nClose it; the next start signs you in.";
+constexpr const char* kReadOnlyNotice =
+    "The game services' records on this\ncomputer are read-only.\nMake them writable; the next start\nsigns you in.";
+constexpr const char* kNewerNotice =
+    "The game services' records were made\nby a newer version of the game and\nare left as they are.\n"
+    "Update the game to sign in.";
+constexpr const char* kDamagedNotice =
+    "The game services' records were\ndamaged. They were set aside, and\nyour next sign-in starts new ones.";
+constexpr const char* kFailedNotice =
+    "The game services' records could\nnot be opened (the log says why).\nThe next start tries again.";
+constexpr const char* kDamagedWhilePlayingTitle = "GAME SERVICES";
+constexpr const char* kDamagedWhilePlayingNotice =
+    "The game services' records were\ndamaged. They were set aside and\nnew ones were started.";
+
+// Only damage costs the opt-in: the records are gone, and the next sign-in
+// is a first one. Everything else passes or can be put right.
+SignInTrouble TroubleFor(GameServicesStore::OpenResult result) {
+    using R = GameServicesStore::OpenResult;
+    switch (result) {
+        case R::Locked: return {kLockedNotice, true};
+        case R::ReadOnly: return {kReadOnlyNotice, true};
+        case R::Newer: return {kNewerNotice, true};
+        case R::Damaged: return {kDamagedNotice, false};
+        default: return {kFailedNotice, true};
+    }
+}
+
+SignInTrouble TroubleFor(GameServicesStore::Problem problem) {
+    using P = GameServicesStore::Problem;
+    using R = GameServicesStore::OpenResult;
+    switch (problem) {
+        case P::Locked: return TroubleFor(R::Locked);
+        case P::ReadOnly: return TroubleFor(R::ReadOnly);
+        case P::Damaged: return TroubleFor(R::Damaged);
+        default: return TroubleFor(R::Failed);
+    }
+}
+
 // The platform service's rule for saved-game names.
 bool ValidSavedGameName(const std::string& name) {
     if (name.empty() || name.size() > 100) return false;
@@ -49,6 +89,7 @@ public:
     void OpenWithAutomaticConflictResolution(const std::string& filename, DataSource, ConflictResolutionStrategy,
                                              std::function<void(SavedGameRequestStatus, SavedGameHandle)> done) override {
         // One copy per name on this machine, so there is never a conflict to resolve.
+        owner_.ReopenIfLost();
         if (!owner_.signedIn_) return done(SavedGameRequestStatus::AuthenticationError, nullptr);
         if (!ValidSavedGameName(filename)) return done(SavedGameRequestStatus::BadInputError, nullptr);
         done(SavedGameRequestStatus::Success, Handle(filename, true));
@@ -56,6 +97,7 @@ public:
 
     void CommitUpdate(SavedGameHandle game, const SavedGameMetadataUpdate& update, const std::vector<uint8_t>& data,
                       std::function<void(SavedGameRequestStatus, SavedGameHandle)> done) override {
+        owner_.ReopenIfLost();
         if (!owner_.signedIn_) return done(SavedGameRequestStatus::AuthenticationError, nullptr);
         if (!game || !game->IsOpen || data.size() > kMaxSavedGameBytes ||
             (update.coverImagePng && update.coverImagePng->size() > kMaxCoverBytes))
@@ -79,6 +121,7 @@ public:
     void ReadBinaryData(SavedGameHandle game,
                         std::function<void(SavedGameRequestStatus, const std::vector<uint8_t>&)> done) override {
         static const std::vector<uint8_t> none;
+        owner_.ReopenIfLost();
         if (!owner_.signedIn_) return done(SavedGameRequestStatus::AuthenticationError, none);
         if (!game || !game->IsOpen) return done(SavedGameRequestStatus::BadInputError, none);
         auto row = owner_.store_.SavedGame(game->Filename);
@@ -86,6 +129,7 @@ public:
     }
 
     void Delete(SavedGameHandle game) override {
+        owner_.ReopenIfLost();
         if (!owner_.signedIn_ || !game) return;
         std::string error;
         if (!owner_.store_.DeleteSavedGame(game->Filename, &error))
@@ -94,6 +138,7 @@ public:
 
     void ShowSelectSavedGameUI(const std::string& title, uint32_t maxDisplayedSavedGames, bool allowCreate,
                                bool allowDelete, std::function<void(SelectUIStatus, SavedGameHandle)> done) override {
+        owner_.ReopenIfLost();
         if (!owner_.signedIn_) return done(SelectUIStatus::AuthenticationError, nullptr);
         std::vector<SavedGameMetadata> list;
         for (auto& row : owner_.store_.SavedGames()) {
@@ -137,6 +182,7 @@ private:
 // ---- the client ----
 
 LocalGameServicesClient::LocalGameServicesClient() : savedGames_(std::make_unique<SavedGames>(*this)) {
+    store_.SetDamageHandler([this](const std::string&) { OnStoreDamaged(); });
     std::string error;
     auto path = engine::Assets::Find(kCatalogueFile);
     auto catalogue = path ? LoadCatalogue(*path, &error) : std::nullopt;
@@ -148,7 +194,9 @@ LocalGameServicesClient::LocalGameServicesClient() : savedGames_(std::make_uniqu
 }
 
 LocalGameServicesClient::LocalGameServicesClient(Catalogue catalogue, std::string storePath)
-    : catalogue_(std::move(catalogue)), storePath_(std::move(storePath)), savedGames_(std::make_unique<SavedGames>(*this)) {}
+    : catalogue_(std::move(catalogue)), storePath_(std::move(storePath)), savedGames_(std::make_unique<SavedGames>(*this)) {
+    store_.SetDamageHandler([this](const std::string&) { OnStoreDamaged(); });
+}
 
 LocalGameServicesClient::~LocalGameServicesClient() = default;
 
@@ -262,16 +310,45 @@ bool LocalGameServicesClient::OpenStore() {
     if (store_.IsOpen() && store_.path() == StorePath()) return true;
     engine::Storage::EnsureDataFolder();
     std::string message;
-    if (store_.Open(StorePath(), &message) == GameServicesStore::OpenResult::Opened) return true;
+    auto result = store_.Open(StorePath(), &message);
+    if (result == GameServicesStore::OpenResult::Opened) return true;
     engine::Log::Error(message);
+    trouble_ = TroubleFor(result);
     return false;
+}
+
+void LocalGameServicesClient::ReopenIfLost() {
+    if (!signedIn_ || !storeLost_) return;
+    storeLost_ = false;
+    std::string error;
+    auto signInTrouble = trouble_;  // that one is about the last sign-in
+    bool opened = OpenStore();
+    trouble_ = signInTrouble;
+    if (!opened) return;
+    if (!store_.SetPlayerName(playerName_, &error))
+        LogStoreError("the profile was not written to the new store", error);
+    else
+        engine::Log::Info("Game services: a new store was started for " + playerName_);
+}
+
+void LocalGameServicesClient::OnStoreDamaged() {
+    // During a sign-in the failure itself tells the player.
+    if (!signedIn_) return;
+    storeLost_ = true;
+    if (auto screens = ScreensSlot()) screens->ShowNotice(kDamagedWhilePlayingTitle, kDamagedWhilePlayingNotice);
 }
 
 void LocalGameServicesClient::Authenticate(SignInInteractivity interactivity, std::function<void(SignInStatus)> done) {
     if (signedIn_) return done(SignInStatus::Success);
     if (asking_) return done(SignInStatus::AlreadyInProgress);
+    trouble_.reset();
+    storeLost_ = false;
     if (!OpenStore()) return done(SignInStatus::Failed);
     auto known = store_.PlayerName();
+    if (!known && store_.LastProblem() != GameServicesStore::Problem::None) {
+        trouble_ = TroubleFor(store_.LastProblem());
+        return done(SignInStatus::Failed);
+    }
     // A returning player signs in silently; the window is for a request and for the first time.
     if (known && interactivity == SignInInteractivity::CanPromptOnce) return FinishSignIn(*known, done);
     std::string suggested = known ? *known : SystemUserName();
@@ -295,6 +372,7 @@ void LocalGameServicesClient::FinishSignIn(const std::string& name, const std::f
     std::string error;
     if (!store_.IsOpen() || !store_.SetPlayerName(name, &error)) {
         LogStoreError("the profile was not written", error.empty() ? "the store is closed" : error);
+        trouble_ = TroubleFor(store_.IsOpen() ? store_.LastProblem() : GameServicesStore::Problem::Failed);
         return done(SignInStatus::Failed);
     }
     playerName_ = name;
@@ -304,6 +382,7 @@ void LocalGameServicesClient::FinishSignIn(const std::string& name, const std::f
 
 void LocalGameServicesClient::SignOut() {
     signedIn_ = false;
+    storeLost_ = false;
     playerName_.clear();
     store_.Close();
 }
@@ -347,6 +426,7 @@ bool LocalGameServicesClient::UpdateAchievement(const AchievementDefinition& def
 
 void LocalGameServicesClient::ReportProgress(const std::string& achievementId, double percent,
                                              std::function<void(bool)> done) {
+    ReopenIfLost();
     const AchievementDefinition* def = signedIn_ ? FindAchievement(achievementId) : nullptr;
     bool ok = def && std::isfinite(percent) && UpdateAchievement(*def, 0, percent);
     if (done) done(ok);
@@ -354,12 +434,14 @@ void LocalGameServicesClient::ReportProgress(const std::string& achievementId, d
 
 void LocalGameServicesClient::IncrementAchievement(const std::string& achievementId, int32_t steps,
                                                    std::function<void(bool)> done) {
+    ReopenIfLost();
     const AchievementDefinition* def = signedIn_ ? FindAchievement(achievementId) : nullptr;
     bool ok = def && def->incremental && steps > 0 && UpdateAchievement(*def, steps, 0);
     if (done) done(ok);
 }
 
 void LocalGameServicesClient::ReportScore(int64_t score, const std::string& board, std::function<void(bool)> done) {
+    ReopenIfLost();
     bool ok = false;
     if (signedIn_ && FindLeaderboard(board)) {
         std::string error;
@@ -378,6 +460,7 @@ void LocalGameServicesClient::ReportScore(int64_t score, const std::string& boar
 
 std::vector<AchievementView> LocalGameServicesClient::LoadAchievements() {
     std::vector<AchievementView> out;
+    ReopenIfLost();
     if (!signedIn_) return out;
     for (auto& def : catalogue_.achievements) {
         AchievementView v{def.id, def.name, def.description, def.icon, def.incremental};
@@ -396,6 +479,7 @@ std::vector<AchievementView> LocalGameServicesClient::LoadAchievements() {
 LeaderboardView LocalGameServicesClient::LoadLeaderboard(const std::string& leaderboardId) {
     const LeaderboardDefinition* def = FindLeaderboard(leaderboardId);
     LeaderboardView view{leaderboardId, def ? def->name : leaderboardId, {}};
+    ReopenIfLost();
     if (!signedIn_ || !def) return view;
     int rank = 0;
     for (auto& row : store_.Scores(leaderboardId, 25)) view.entries.push_back({++rank, row.player, row.value, row.date});

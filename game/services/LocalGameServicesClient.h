@@ -73,6 +73,7 @@ public:
     std::vector<AchievementView> LoadAchievements() override;
     LeaderboardView LoadLeaderboard(const std::string& leaderboardId) override;
     ISavedGameClient* SavedGame() override;
+    std::optional<SignInTrouble> LastSignInTrouble() const override { return trouble_; }
 
     const std::string& playerName() const { return playerName_; }
     const Catalogue& catalogue() const { return catalogue_; }
@@ -84,6 +85,10 @@ private:
     const AchievementDefinition* FindAchievement(const std::string& id) const;
     const LeaderboardDefinition* FindLeaderboard(const std::string& id) const;
     bool OpenStore();
+    // After damage was set aside while signed in, the next operation starts
+    // a new store with the player's name.
+    void ReopenIfLost();
+    void OnStoreDamaged();
     void FinishSignIn(const std::string& name, const std::function<void(SignInStatus)>& done);
     bool UpdateAchievement(const AchievementDefinition& def, int32_t addSteps, double percent);
 
@@ -93,6 +98,8 @@ private:
     bool signedIn_ = false;
     bool asking_ = false;
     std::string playerName_;
+    std::optional<SignInTrouble> trouble_;
+    bool storeLost_ = false;  // set aside while signed in; the next operation starts a new one
     std::unique_ptr<SavedGames> savedGames_;
     // Expires with the client, so an answer that comes late finds it gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -51,6 +51,10 @@ void LocalServicesScreens::ChooseSavedGame(const std::string& title, const std::
     s->Show(title, savedGames, allowCreate, allowDelete, std::move(done));
 }
 
+void LocalServicesScreens::ShowNotice(const std::string& title, const std::string& text) {
+    GameManager::ShowGameServicesNotSuccessfulWindow(text, title);
+}
+
 bool LocalServicesScreens::IsScreenWindow(const std::string& name) {
     for (const char* n : {LocalSignInPrompt::kWindow, kAchievementsWindow, kLeaderboardWindow, kLeaderboardsWindow,
                           kSavedGamesWindow, "AdvertWindow"})

@@ -19,6 +19,7 @@ public:
     void ChooseSavedGame(const std::string& title, const std::vector<Oxlumen::Gaming::SavedGameMetadata>& savedGames,
                          bool allowCreate, bool allowDelete,
                          std::function<void(std::optional<std::string> filename)> done) override;
+    void ShowNotice(const std::string& title, const std::string& text) override;
 
     static void OpenLeaderboard(const Oxlumen::Gaming::LeaderboardView& leaderboard);
 

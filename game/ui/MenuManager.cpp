@@ -88,6 +88,8 @@ void MenuManager::Awake() {
 void MenuManager::Start() {
     DisplayOrHideDailyRewardBadge();
     if (GameManager::musicManager) GameManager::musicManager->PlayMusicClip(MusicType::MainMenu);
+    // What the start-up could not show yet (its scene has no windows).
+    GameManager::ShowHeldNotices();
     OpenRequestedWindow();
 }
 

@@ -154,7 +154,7 @@ TEST_F(GameManagerTest, OptedInWithoutInternetGoesStraightToLoadingWithoutWindow
     EXPECT_EQ(engine::Runtime::Get().activeSceneName(), "MainMenuScene");
 }
 
-TEST_F(GameManagerTest, FailedSignInClearsOptInShowsOneNoticeAndRaisesOnce) {
+TEST_F(GameManagerTest, FailedSignInClearsOptInHoldsOneNoticeAndRaisesOnce) {
     WriteSaveFile();
     Boot();
     engine::Preferences::SetInt("OptedInGameServices", 1);
@@ -176,9 +176,14 @@ TEST_F(GameManagerTest, FailedSignInClearsOptInShowsOneNoticeAndRaisesOnce) {
     EXPECT_EQ(sender, nullptr);
     EXPECT_EQ(engine::Preferences::GetInt("OptedInGameServices"), 0);
     EXPECT_FALSE(GameServices::IsConnected);
-    int notices = 0;
-    for (auto& l : GameLines()) notices += l == "OXLUMEN-LOG - GameServicesNotSuccessfulWindow displayed.";
-    EXPECT_EQ(notices, 1);
+    // No scene with windows here: the notice waits for one and is not said to be shown.
+    int held = 0, shown = 0;
+    for (auto& l : GameLines()) {
+        held += l == "OXLUMEN-LOG - GameServicesNotSuccessfulWindow waits for the main menu: this scene shows no windows.";
+        shown += l == "OXLUMEN-LOG - GameServicesNotSuccessfulWindow displayed.";
+    }
+    EXPECT_EQ(held, 1);
+    EXPECT_EQ(shown, 0);
     EXPECT_TRUE(log.Contains("gameServices.Connect() Failed with status SignInStatus.Success: Canceled"));
     // Removing with a newly built handler stops the events.
     GameManager::gameServicesConnect -= {&listener, &Listener::On};
@@ -293,9 +298,10 @@ TEST_F(GameManagerTest, SecondGameManagerIsIgnoredWhileTheFirstLives) {
     EXPECT_NE(GameManager::gameData, first);
 }
 
-TEST_F(GameManagerTest, NoticeWindowsLogEvenWithoutTemplates) {
+TEST_F(GameManagerTest, NoticeWindowsThatCannotOpenAreNotSaidToBeShown) {
     GameManager::ShowNoInternetConnectionWindow();
-    EXPECT_TRUE(log.Contains("OXLUMEN-LOG - NoInternetConnectionWindow displayed."));
+    GameManager::ShowGameServicesNotSuccessfulWindow();
+    EXPECT_FALSE(log.Contains("displayed."));
 }
 
 }  // namespace

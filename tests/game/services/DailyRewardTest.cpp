@@ -154,4 +154,58 @@ TEST_F(DailyRewardTest, TheWindowsButtonsAndCheckMarksFollowTheScreen) {
     EXPECT_EQ(w->coinsAvailable->text, "1234");  // plain decimal, no group separator
 }
 
+TEST_F(DailyRewardTest, ALastCollectionInTheFutureCountsAsToday) {
+    // Day 1 collected, then the clock stepped back a little or a lot: nothing
+    // is paid until the clock is a day past that collection again.
+    Streak(1);
+    const engine::DateTime collected = Record().lastRewardedDate;
+    for (double hoursBack : {0.02, 1.0, 23.0, 24.0, 25.0, 48.0, 24.0 * 30}) {
+        SCOPED_TRACE(hoursBack);
+        clock.clock.Set(collected);
+        clock.clock.Advance(TimeSpan::FromHours(-hoursBack));
+        EXPECT_TRUE(Record().HasRewardBeenAcceptedToday());  // the menu's badge stays off
+        auto* w = Open();
+        EXPECT_EQ(Shown(*w), std::make_pair(0, 1));
+        w->AcceptReward("com.oxlumen.6coins");
+        EXPECT_EQ(Record().coinBalance, 3);
+        EXPECT_EQ(Record().rewardsAccepted, 1);
+        EXPECT_EQ(Record().lastRewardedDate, collected);
+    }
+    EXPECT_EQ(announced, 1);
+    clock.clock.Set(collected);
+    clock.clock.Advance(TimeSpan::FromHours(24));
+    EXPECT_EQ(Shown(*Open()), std::make_pair(2, 1));
+}
+
+TEST_F(DailyRewardTest, TheCreditStopsAtTheTopOfTheCoinTotal) {
+    struct Case {
+        int32_t before;
+        int day;  // the streak day collected
+        int32_t after;
+    };
+    const Case cases[] = {
+        {2147483646, 1, 2147483647},
+        {2147483647, 1, 2147483647},
+        {2147483640, 7, 2147483647},
+        {2147483640, 1, 2147483643},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        Record().rewardsAccepted = c.day - 1;
+        Record().lastRewardedDate = engine::DateTime::MinValue();
+        clock.clock.Advance(TimeSpan::FromHours(30));
+        if (c.day > 1) Record().lastRewardedDate = engine::Clock::UtcNow() - TimeSpan::FromHours(25);
+        Record().coinBalance = c.before;
+        auto* w = Open();
+        ASSERT_EQ(Shown(*w).first, c.day);
+        Collect(*w);
+        EXPECT_EQ(Record().coinBalance, c.after);
+        std::string error;
+        auto saved = progress::ReadSettingsFile(Globals::SettingsFilePath, &error);
+        ASSERT_TRUE(saved) << error;
+        EXPECT_EQ(saved->coinBalance, c.after);
+        EXPECT_EQ(w->screen().coinsAvailable, std::to_string(c.after));
+    }
+}
+
 }  // namespace
