@@ -1,5 +1,7 @@
 #include "foundation/GameData.h"
 
+#include <algorithm>
+
 #include "engine/core/Format.h"
 #include "foundation/Globals.h"
 #include "items/InventoryInfo.h"
@@ -17,4 +19,15 @@ GameData::~GameData() = default;
 
 std::string GameData::FullLevelNumber() const {
     return engine::Format::Compose("{0}-{1}", {std::to_string(buildingNumber), std::to_string(levelNumber)});
+}
+
+int GameData::LootLevel(int levelNumber) const {
+    const int count = static_cast<int>(lootItems.size());
+    const int level = std::max(1, levelNumber);
+    return count > 0 ? (level - 1) % count + 1 : level;
+}
+
+engine::SpritePtr GameData::LootPicture(int levelNumber) const {
+    if (lootItems.empty()) return nullptr;
+    return lootItems[static_cast<size_t>(LootLevel(levelNumber) - 1)];
 }

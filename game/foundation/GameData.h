@@ -37,4 +37,10 @@ public:
     // "building-level", e.g. "1-7".
     std::string FullLevelNumber() const;
 
+    // The level whose loot (picture and name) levelNumber shows: the tutorial
+    // (0) shows level 1's, and levels past the last picture take them again
+    // in turn. The picture is null only when there are none at all.
+    int LootLevel(int levelNumber) const;
+    engine::SpritePtr LootPicture(int levelNumber) const;
+
 };

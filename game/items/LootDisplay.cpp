@@ -21,13 +21,11 @@ void LootDisplay::Start() {
     GameData& gd = GameManager::EnsureGameData();
     const bool tutorial = gd.settingsInfo && gd.settingsInfo->showTutorial;
     // Level 0 outside the tutorial is the tutorial's building started by hand.
-    const size_t index = tutorial ? 0 : static_cast<size_t>(std::max(1, gd.levelNumber) - 1);
-    if (index < gd.lootItems.size() && gd.lootItems[index]) {
-        renderer->SetSprite(gd.lootItems[index]);
+    if (engine::SpritePtr picture = gd.LootPicture(tutorial ? 1 : gd.levelNumber)) {
+        renderer->SetSprite(picture);
     } else {
         // The template's own picture stays rather than nothing.
-        engine::Log::Error("LootDisplay: no loot picture for level " + std::to_string(gd.levelNumber) + " (" +
-                           std::to_string(gd.lootItems.size()) + " pictures)");
+        engine::Log::Error("LootDisplay: no loot pictures at all, for level " + std::to_string(gd.levelNumber));
     }
 }
 

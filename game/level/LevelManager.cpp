@@ -77,11 +77,10 @@ void LevelManager::Start() {
     GameData& gd = GameManager::EnsureGameData();
     const bool tutorial = gd.settingsInfo && gd.settingsInfo->showTutorial;
     if (auto* image = lootImage.get()) {
-        const size_t index = tutorial ? 0 : static_cast<size_t>(std::max(1, gd.levelNumber) - 1);
         // Without a picture the slot stays hidden rather than a white square.
-        const bool has = index < gd.lootItems.size() && gd.lootItems[index];
-        if (has) image->SetSprite(gd.lootItems[index]);
-        image->gameObject()->SetActive(has);
+        engine::SpritePtr picture = gd.LootPicture(tutorial ? 1 : gd.levelNumber);
+        if (picture) image->SetSprite(picture);
+        image->gameObject()->SetActive(picture != nullptr);
     }
     if (!controller_) {
         engine::Log::Error("LevelManager: no PlayerController on the object tagged \"Player\"");

@@ -126,10 +126,8 @@ void LevelMenuManager::DisplayLootImage(engine::GameObject* levelButtonObject, i
     engine::Image* image = lootImage(position);
     if (!image) return;
     if (displayImage) {
-        const auto& loot = GameManager::EnsureGameData().lootItems;
-        const size_t index = static_cast<size_t>(std::max(1, levelToProcess) - 1);
-        // A building with more levels than pictures shows the last one rather than none.
-        if (!loot.empty()) image->SetOverrideSprite(loot[std::min(index, loot.size() - 1)]);
+        if (engine::SpritePtr picture = GameManager::EnsureGameData().LootPicture(levelToProcess))
+            image->SetOverrideSprite(picture);
         image->SetColor(justSilhouette ? engine::Color(0, 0, 0, 1) : engine::Color::White());
     }
     image->gameObject()->SetActive(displayImage);

@@ -25,10 +25,9 @@ void LevelOverview::Awake() {
     for (auto& item : s.inventory) item.activeCount = 0;
     if (auto* t = totalFloorsText.get()) t->SetText(std::to_string(gd.levelInfo->totalFloors()));
     if (auto* image = stolenLootImage.get()) {
-        const size_t index = static_cast<size_t>(std::max(1, gd.levelNumber) - 1);
-        if (index < gd.lootItems.size()) image->SetOverrideSprite(gd.lootItems[index]);
+        if (engine::SpritePtr picture = gd.LootPicture(gd.levelNumber)) image->SetOverrideSprite(picture);
     }
-    if (auto* t = lootNameText.get()) t->SetText(LootCatalogue::Name(gd.levelNumber));
+    if (auto* t = lootNameText.get()) t->SetText(LootCatalogue::Name(gd.LootLevel(gd.levelNumber)));
     if (auto* t = levelNameText.get()) t->SetText("LEVEL " + gd.FullLevelNumber());
 }
 

@@ -42,13 +42,10 @@ void LevelResults::Write(engine::Text* text, const std::string& value) {
 }
 
 void LevelResults::ShowLoot(engine::Image* image, engine::Text* name, int32_t levelNumber) {
-    const int32_t level = std::max(1, levelNumber);
-    if (image) {
-        const auto& loot = GameManager::EnsureGameData().lootItems;
-        // A building with more levels than pictures shows the last one rather than none.
-        if (!loot.empty()) image->SetOverrideSprite(loot[std::min<size_t>(level - 1, loot.size() - 1)]);
-    }
-    if (name) name->SetText(LootCatalogue::Name(std::min(level, std::max(1, LootCatalogue::Count()))));
+    const GameData& gd = GameManager::EnsureGameData();
+    if (image)
+        if (engine::SpritePtr picture = gd.LootPicture(levelNumber)) image->SetOverrideSprite(picture);
+    if (name) name->SetText(LootCatalogue::Name(gd.LootLevel(levelNumber)));
 }
 
 void LevelResults::LoadLevel(int32_t levelNumber) {

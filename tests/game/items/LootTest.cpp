@@ -127,13 +127,13 @@ TEST_F(LootTest, TheLootShowsItsLevelsPictureAndTheTutorialTheFirst) {
         EXPECT_EQ(renderer->sprite(), pictures[c.picture]);
         engine::DestroyImmediate(holder->transform()->parent()->gameObject());
     }
-    // Past the last picture the template's own stays, and the log says why.
+    // Past the last picture the pictures come again in turn, without a word.
     Prepare(150, false);
     engine::LogCapture log;
     engine::GameObject* holder = LootPlace(0);
     Frames(1);
-    EXPECT_EQ(Child(holder, "Cushion/Loot")->GetComponent<engine::SpriteRenderer>()->sprite()->name, "LootItems/Level001");
-    EXPECT_TRUE(log.Contains("no loot picture for level 150"));
+    EXPECT_EQ(Child(holder, "Cushion/Loot")->GetComponent<engine::SpriteRenderer>()->sprite()->name, "LootItems/Level050");
+    EXPECT_FALSE(log.Contains("loot picture"));
 }
 
 }  // namespace

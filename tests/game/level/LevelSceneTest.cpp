@@ -17,6 +17,10 @@
 #include "level/LevelInfo.h"
 #include "player/CameraFollow.h"
 #include "level/LevelManager.h"
+#include "items/LootDisplay.h"
+#include "engine/core/Log.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Graphic.h"
 #include "player/PlayerController.h"
 #include "progress/SettingsInfo.h"
 #include "ui/PauseMenu.h"
@@ -94,6 +98,27 @@ TEST_F(LevelSceneTest, TheSceneHoldsTheHeroCameraAndThreeControlLayouts) {
 
 // The replay designers and the issue note use: from the roof of the level-1
 // building down at least five floors, alive.
+// Levels past the last loot picture take the pictures again in turn: level
+// 500 steals level 100's loot, on the roof and in the head-up display.
+TEST_F(LevelSceneTest, LevelsPastTheLastPictureReuseThePicturesInTurn) {
+    engine::LogCapture log;
+    Prepare(500);
+    ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("LevelScene"));
+    Frames(1);
+    const GameData& gd = GameManager::EnsureGameData();
+    ASSERT_EQ(gd.lootItems.size(), 100u);
+    EXPECT_EQ(gd.LootLevel(500), 100);
+    EXPECT_EQ(gd.LootLevel(101), 1);
+    auto* display = engine::Runtime::Get().FindObjectOfType<LootDisplay>();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->spriteRenderer->sprite(), gd.lootItems[99]);
+    auto* hud = engine::Runtime::Get().FindObjectOfType<LevelManager>()->lootImage.get();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->gameObject()->activeSelf());
+    EXPECT_EQ(hud->sprite, gd.lootItems[99]);
+    for (const auto& line : log.lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+}
+
 TEST_F(LevelSceneTest, TheDescentScriptTakesTheHeroFiveFloorsDownAlive) {
     auto script = engine::Assets::Find("input/descent-level-1.input");
     ASSERT_TRUE(script.has_value());
