@@ -79,13 +79,17 @@ void FlyingPlatform::ShowThrusters(bool on) {
         spotsBeforeEmp_ = false;
     }
     auto* anim = gameObject()->GetComponent<engine::AnimationPlayer>();
+    auto* sprite = gameObject()->GetComponent<engine::SpriteRenderer>();
     if (anim) anim->SetEnabled(on);
     if (on) {
         // A copy: Restart clears the state it is given by reference.
         const std::string state = anim ? anim->currentState() : std::string();
         if (!state.empty()) anim->Restart(state);
-    } else if (stillSprite) {
-        if (auto* sprite = gameObject()->GetComponent<engine::SpriteRenderer>()) sprite->SetSprite(stillSprite);
+        if (sprite) sprite->color = colorBeforeEmp_;
+    } else if (sprite) {
+        if (stillSprite) sprite->SetSprite(stillSprite);
+        colorBeforeEmp_ = sprite->color;
+        sprite->color = frozenColor;
     }
 }
 
@@ -121,5 +125,6 @@ NABBER_COMPONENT(FlyingPlatform, "FlyingPlatform") {
         .Field("descendSpeed", &FlyingPlatform::descendSpeed)
         .Field("descending", &FlyingPlatform::descending)
         .Field("frozen", &FlyingPlatform::frozen)
-        .Field("stillSprite", &FlyingPlatform::stillSprite);
+        .Field("stillSprite", &FlyingPlatform::stillSprite)
+        .Field("frozenColor", &FlyingPlatform::frozenColor);
 }

@@ -19,6 +19,7 @@ public:
     bool descending = false;
     bool frozen = false;
     engine::SpritePtr stillSprite;  // shown while an EMP holds it
+    engine::Color frozenColor = engine::Color::White();  // its tint meanwhile
 
     // The level's speed for a template speed, difficulty level and level number.
     static float LevelSpeed(float templateSpeed, float difficultyLevel, int levelNumber, float increasePerLevel);
@@ -37,6 +38,7 @@ private:
     void ShowThrusters(bool on);
     bool subscribed_ = false;
     bool spotsBeforeEmp_ = false;
+    engine::Color colorBeforeEmp_ = engine::Color::White();
     // Platforms stand side by side: the hero under a seam touches two, and
     // the game ends once.
     static inline bool heroCaught_ = false;

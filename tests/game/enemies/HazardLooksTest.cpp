@@ -90,6 +90,8 @@ TEST_F(HazardTest, AnEmpShowsOnThePlatformTheLaserAndTheCoil) {
     bus.Publish(MSG_Emp(true, 2));
     Frames(30);
     EXPECT_EQ(spriteName(platformRoot), "FlyingPlatform/still");
+    EXPECT_EQ(platformRoot->GetComponent<engine::SpriteRenderer>()->color, platform->frozenColor);
+    EXPECT_NE(platform->frozenColor, engine::Color::White());
     EXPECT_FALSE(platform->spotLight1->activeSelf());
     EXPECT_EQ(spriteName(laserRoot), "hazards/laser_emitter_off");
     EXPECT_EQ(spriteName(beam), "hazards/laser_beam_off");
@@ -105,6 +107,7 @@ TEST_F(HazardTest, AnEmpShowsOnThePlatformTheLaserAndTheCoil) {
     Frames(1);
     EXPECT_EQ(spriteName(platformRoot).rfind("FlyingPlatform/Hover_", 0), 0u) << spriteName(platformRoot);
     EXPECT_TRUE(platform->spotLight3->activeSelf());
+    EXPECT_EQ(platformRoot->GetComponent<engine::SpriteRenderer>()->color, engine::Color::White());
     EXPECT_EQ(spriteName(laserRoot), "hazards/laser_emitter");
     EXPECT_EQ(spriteName(beam), "hazards/laser_beam");
     EXPECT_EQ(spriteName(coilRoot), "hazards/tesla_coil_on");
