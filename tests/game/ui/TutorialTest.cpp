@@ -215,11 +215,11 @@ TEST_F(TutorialTest, TheTutorialFromTheMainMenuThroughItsHintsToTheSuccessScene)
         EXPECT_FALSE(PauseMenu::isGamePaused);
     });
     ASSERT_EQ(SceneName(), "SuccessScene");
-    // The pick-ups, a slowing cop, the laser and the scorpion (its poison hint
-    // is the game-over window).
+    // The pick-ups, a slowing cop, the scorpion (its poison hint is the
+    // game-over window) and the laser.
     EXPECT_EQ(hints, (std::vector<std::string>{"StartGameWindow-1", "TutorialTimeMachineWindow-1", "TutorialSlowWindow-1",
-                                               "TutorialInvisibilityWindow-1", "TutorialStunWindow-1",
-                                               "TutorialGameOverWindow-1"}));
+                                               "TutorialInvisibilityWindow-1", "TutorialGameOverWindow-1",
+                                               "TutorialStunWindow-1"}));
     EXPECT_GT(frozen, 10) << "the time machine's hint held the game until Escape went up";
     EXPECT_EQ(GameManager::gameData->levelInfo->floorCountIndex, 34);
     Frame({});
