@@ -746,6 +746,15 @@ engine::Data FloorObjectData(const FloorDesign& d) {
         AddPush(kids, std::move(o));
     }
     place("FinishTrigger", d.hasFinish, d.finishCol, kFloorRows - 2, "LevelFinish");
+    if (d.hasFinish && engine::Resources::Load(kExitTemplate)) {
+        // The street door and its lit sign, seen from anywhere on the floor;
+        // the template stands on the floor at the finish's column.
+        engine::Data exit = engine::Data::Object();
+        exit.set("name", "Exit");
+        exit.set("template", kExitTemplate);
+        exit.set("position", Vec(CellX(d.finishCol), CellY(kFloorRows - 2) - 0.5f));
+        AddPush(kids, std::move(exit));
+    }
     if (d.design == "Ceiling") {
         // The flying platforms wait above the roof, side by side over the
         // building's width, and sink through it once the loot is taken.

@@ -85,6 +85,9 @@ constexpr int kPlatformCount = 5;
 // Where the platforms wait: the ceiling's place is 5 above the ceiling, 1 above the top floor.
 constexpr float kPlatformStartY = 6.0f;
 
+// The street door with its lit sign, built at the ground floor's finish.
+constexpr const char* kExitTemplate = "Level/Exit";
+
 // The template of a hazard class: "Hazards/Laser".
 std::string HazardTemplatePath(const std::string& className);
 // Entities a hazard of this class brings (the coil's arc is one of its own);
