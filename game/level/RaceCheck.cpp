@@ -76,6 +76,7 @@ float RaceCheck::PassingCost(const std::string& c) const {
     if (c == "TeslaCoil") return 2.3f / runSpeed;
     if (c == "SteamSpout") return 1.5f / runSpeed;
     if (c == "Laser") return 1.0f;
+    if (c == kSwitchClass) return 0;  // it slows nobody; the race takes its gate as closed
     return 0.5f;  // an unknown kind: a guess on the safe side
 }
 
