@@ -2,6 +2,8 @@
 // ground floor, and its exit stands lit at the finish.
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
+
 #include <string>
 
 #include "FloorFixture.h"
@@ -15,6 +17,7 @@
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
 #include "foundation/MessageBus.h"
+#include "level/BuildingPicture.h"
 #include "level/BuildingScene.h"
 #include "level/FloorDisplays.h"
 #include "level/LevelInfo.h"
@@ -104,6 +107,29 @@ TEST_F(GroundFloorTest, TheExitIsADoorWithALitSignAtTheFinish) {
     ASSERT_TRUE(glow);
     EXPECT_TRUE(glow->isActiveAndEnabled());
     EXPECT_GT(glow->intensity, 0.5f);
+}
+
+// The exit's lamps are the building's only lights: the designers' picture
+// of it still shows every floor in full light, not only what they reach.
+TEST_F(GroundFloorTest, TheBuildingPictureIsLitAwayFromTheExit) {
+    const std::string file = dataDir() + "/building.png";
+    std::string error;
+    ASSERT_TRUE(level::RenderBuilding(level::LevelSetup::For(1, 2, false), file, error)) << error;
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    ASSERT_TRUE(loaded) << IMG_GetError();
+    SDL_Surface* img = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_TRUE(img);
+    // The top floor's room, far above the exit: mean brightness of its pixels.
+    double sum = 0;
+    int n = 0;
+    for (int y = 2 * 16; y < 5 * 16; ++y)
+        for (int x = 2 * 16; x < 22 * 16; ++x, ++n) {
+            const uint32_t p = static_cast<const uint32_t*>(img->pixels)[y * img->pitch / 4 + x];
+            sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+        }
+    SDL_FreeSurface(img);
+    EXPECT_GT(sum / n / 3, 20.0);  // the dark background tiles, not black
 }
 
 }  // namespace
