@@ -1,9 +1,9 @@
 #pragma once
 #include "engine/core/GameObject.h"
 
-// What an EMP does to a laser or a coil: switches it off while it lasts and
-// back on at its end, but only what it switched off itself, so one the level
-// left out stays out.
+// What an EMP does to a part of a coil (its arc): switches it off while it
+// lasts and back on at its end, but only what it switched off itself, so a
+// part the level left out stays out.
 class EmpSwitch {
 public:
     void Apply(engine::GameObject* go, bool empActive) {

@@ -1,6 +1,7 @@
 #include "enemies/FlyingPlatform.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "enemies/EnemyContact.h"
@@ -9,6 +10,9 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/AnimationPlayer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
 #include "foundation/MessageBus.h"
@@ -59,7 +63,35 @@ void FlyingPlatform::Start() {
 
 void FlyingPlatform::StartStopDescend(const MSG_TimerState& timeState) { descending = timeState.running; }
 
-void FlyingPlatform::HandleEmp(const MSG_Emp& emp) { frozen = emp.empActive; }
+void FlyingPlatform::HandleEmp(const MSG_Emp& emp) {
+    frozen = emp.empActive;
+    ShowThrusters(!frozen);
+}
+
+// Held by an EMP it shows its still picture, thrusters and lamps off; the
+// hover and the spotlights it had come back after.
+void FlyingPlatform::ShowThrusters(bool on) {
+    if (!on) {
+        spotsBeforeEmp_ = spotLight1 && spotLight1->activeSelf();
+        SetSpotlights(false);
+    } else if (spotsBeforeEmp_) {
+        SetSpotlights(true);
+        spotsBeforeEmp_ = false;
+    }
+    auto* anim = gameObject()->GetComponent<engine::AnimationPlayer>();
+    auto* sprite = gameObject()->GetComponent<engine::SpriteRenderer>();
+    if (anim) anim->SetEnabled(on);
+    if (on) {
+        // A copy: Restart clears the state it is given by reference.
+        const std::string state = anim ? anim->currentState() : std::string();
+        if (!state.empty()) anim->Restart(state);
+        if (sprite) sprite->color = colorBeforeEmp_;
+    } else if (sprite) {
+        if (stillSprite) sprite->SetSprite(stillSprite);
+        colorBeforeEmp_ = sprite->color;
+        sprite->color = frozenColor;
+    }
+}
 
 void FlyingPlatform::Update() {
     if (!descending || frozen) return;
@@ -92,5 +124,7 @@ NABBER_COMPONENT(FlyingPlatform, "FlyingPlatform") {
         .Field("startDelay", &FlyingPlatform::startDelay)
         .Field("descendSpeed", &FlyingPlatform::descendSpeed)
         .Field("descending", &FlyingPlatform::descending)
-        .Field("frozen", &FlyingPlatform::frozen);
+        .Field("frozen", &FlyingPlatform::frozen)
+        .Field("stillSprite", &FlyingPlatform::stillSprite)
+        .Field("frozenColor", &FlyingPlatform::frozenColor);
 }

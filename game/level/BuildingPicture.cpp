@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/SdlBackend.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light2D.h"
 #include "engine/render/SdlRenderDevice.h"
 #include "level/BuildingScene.h"
 
@@ -49,6 +50,11 @@ bool RenderBuilding(const LevelSetup& setup, const std::string& file, std::strin
     camObject->SetTag("MainCamera");
     auto* camera = camObject->AddComponent<engine::Camera>();
     camera->orthographicSize = columnHeight / 2;
+    // Full light: the lamps a building carries (the exit's) would otherwise
+    // leave everything they do not reach black.
+    auto* light = camObject->AddComponent<engine::Light2D>();
+    light->lightType = engine::LightType::Global;
+    light->intensity = 1;
 
     const int width = colW * columns, height = colH;
     std::vector<uint32_t> picture(static_cast<size_t>(width) * static_cast<size_t>(height), 0xff000000u);

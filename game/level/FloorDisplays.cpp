@@ -34,8 +34,10 @@ void FloorCounter::FloorUpdate(const MSG_FloorUpdate& message) {
     Show(info.totalFloors() - info.floorCountIndex);
 }
 
+// Floor 1 is the street level with the exit: the display names it, so the
+// player knows the race is nearly won.
 void FloorCounter::Show(int32_t n) {
-    _shown = "FLOOR " + std::to_string(n);
+    _shown = n == 1 ? std::string(kGroundFloorText) : "FLOOR " + std::to_string(n);
     level::SetComponentText(levelStateText.get(), _shown);
 }
 
@@ -54,7 +56,8 @@ void FloorHandler::FloorUpdate(const MSG_FloorUpdate& message) { set_floor(_floo
 
 void FloorHandler::set_floor(int32_t v) {
     _floor = v;
-    _shown = std::to_string(Info().totalFloors() - v + 1);
+    const int32_t n = Info().totalFloors() - v + 1;
+    _shown = n == 1 ? std::string(kGroundFloorMark) : std::to_string(n);
     level::SetComponentText(levelStateText.get(), _shown);
 }
 

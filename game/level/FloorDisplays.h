@@ -7,8 +7,13 @@
 
 struct MSG_FloorUpdate;
 
-// The floor display of the head-up display: "FLOOR n". The only counter of
-// the level's progress (LevelInfo.floorCountIndex) is advanced here.
+// What the displays show on the ground floor (floor 1) instead of its number.
+inline constexpr const char* kGroundFloorText = "GROUND FLOOR";
+inline constexpr const char* kGroundFloorMark = "G";
+
+// The floor display of the head-up display: "FLOOR n", "GROUND FLOOR" on the
+// last. The only counter of the level's progress (LevelInfo.floorCountIndex)
+// is advanced here.
 class FloorCounter : public engine::Component {
 public:
     engine::Ref<engine::Component> levelStateText;  // text of the child "LevelState"
@@ -24,7 +29,7 @@ private:
     bool _subscribed = false;
 };
 
-// A second floor display with the bare number.
+// A second floor display with the bare number, "G" on the ground floor.
 class FloorHandler : public engine::Component {
 public:
     engine::Ref<engine::Component> levelStateText;

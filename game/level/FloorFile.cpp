@@ -149,7 +149,7 @@ void ParseAppearance(const std::vector<std::string>& w, size_t& i, FloorActor& a
     }
 }
 
-bool IsTile(char c) { return c == '=' || c == '#' || c == '-' || c == 'H' || c == ' '; }
+bool IsTile(char c) { return c == '=' || c == '#' || c == '-' || c == 'H' || c == ' ' || c == 'D'; }
 
 }  // namespace
 
@@ -157,7 +157,7 @@ bool FloorDesign::Solid(int col, int row) const {
     if (col < 0 || col >= kFloorColumns) return true;  // the building's walls
     if (row < 0 || row >= kFloorRows) return false;
     char c = map[static_cast<size_t>(row)][static_cast<size_t>(col)];
-    return c == '=' || c == '#';
+    return c == '=' || c == '#' || c == 'D';
 }
 bool FloorDesign::OneWay(int col, int row) const {
     if (col < 0 || col >= kFloorColumns || row < 0 || row >= kFloorRows) return false;
@@ -270,8 +270,9 @@ FloorDesign ParseFloorFile(const std::string& text, const std::string& file) {
         r.line = firstRowLine + row;
         for (int col = 0; col < kFloorColumns; ++col) {
             char& c = d.map[static_cast<size_t>(row)][static_cast<size_t>(col)];
-            if (IsTile(c)) continue;
             r.field = "map row " + std::to_string(row) + " column " + std::to_string(col);
+            if (c == 'D' && row == kFloorRows - 1) r.Fail("a gate 'D' stands in the room, not in the slab row");
+            if (IsTile(c)) continue;
             if (row == kFloorRows - 1) r.Fail("only tiles ('=', '#', '-', 'H', ' ') belong in the slab row");
             char marker = c;
             c = ' ';
@@ -337,6 +338,24 @@ FloorDesign ParseFloorFile(const std::string& text, const std::string& file) {
                 default: r.Fail(std::string("unknown map character '") + marker + "'");
             }
         }
+    }
+    // Gates fill their column of the room, one switch each.
+    for (int col = 0; col < kFloorColumns; ++col) {
+        int cells = 0;
+        for (int row = 0; row < kFloorRows - 1; ++row) cells += d.map[static_cast<size_t>(row)][static_cast<size_t>(col)] == 'D';
+        if (cells == 0) continue;
+        r.line = firstRowLine;
+        r.field = "map column " + std::to_string(col);
+        if (cells != kFloorRows - 1) r.Fail("a gate 'D' fills its column of the room (rows 0-3)");
+        d.gates.push_back(col);
+    }
+    size_t switches = 0;
+    for (const FloorActor& a : d.actors) switches += !a.guard && a.className == kSwitchClass;
+    if (switches != d.gates.size()) {
+        r.line = firstRowLine;
+        r.field = "map";
+        r.Fail(std::to_string(d.gates.size()) + " gate(s) 'D' and " + std::to_string(switches) +
+               " \"hazard: Switch\" line(s): each gate opens by its own switch");
     }
     r.field.clear();
     if (nextSpawn < spawnLines.size()) {
@@ -536,6 +555,15 @@ void AddHazardFromTemplate(engine::Data& kids, const engine::Data& tpl, const Fl
     AddPush(kids, std::move(o));
 }
 
+// The switch just built (the last of kids) opens the object at this path.
+void WireSwitch(engine::Data& kids, const std::string& target) {
+    engine::Data& sw = kids.items().back();
+    engine::Data comps = sw["components"];
+    for (engine::Data& c : comps.items())
+        if (c["type"].isString() && c["type"].asString() == kSwitchClass) c.set("switchObject", target);
+    sw.set("components", std::move(comps));
+}
+
 int CountEntities(const engine::Data& o) {
     int n = 0;
     if (const engine::Data* comps = o.find("components"); comps && comps->isArray())
@@ -632,6 +660,23 @@ engine::Data FloorObjectData(const FloorDesign& d) {
     geo.set("children", std::move(tiles));
     AddPush(kids, std::move(geo));
 
+    // A gate: the open frame always drawn, the closed bars (solid, on the
+    // Ground layer) over it until its switch takes them away.
+    for (size_t k = 0; k < d.gates.size(); ++k) {
+        const float h = static_cast<float>(kFloorRows - 1);
+        engine::Data gate = Obj("Gate-" + std::to_string(k), CellX(d.gates[k]), CellY(0) - (h - 1) / 2, nullptr);
+        engine::Data open = Obj("Open", 0, 0, nullptr);
+        AddSprite(open, "hazards/door_open", 1, h, false, 1);
+        engine::Data closed = Obj("Closed", 0, 0, "Ground");
+        AddBox(closed, 1, h, false);
+        AddSprite(closed, "hazards/door_closed", 1, h, false, 2);
+        engine::Data parts = engine::Data::Array();
+        parts.push_back(std::move(open));
+        parts.push_back(std::move(closed));
+        gate.set("children", std::move(parts));
+        AddPush(kids, std::move(gate));
+    }
+
     if (d.triggerFrom >= 0 && Registered("FloorTrigger")) {
         float h = static_cast<float>(d.triggerTo - d.triggerFrom + 1);
         engine::Data t = Obj("FloorTrigger", 0, CellY(d.triggerFrom) - (h - 1) / 2, "Trigger");
@@ -693,6 +738,7 @@ engine::Data FloorObjectData(const FloorDesign& d) {
         }
         AddPush(kids, std::move(o));
     }
+    size_t switchesBuilt = 0;
     for (size_t i = 0; i < d.actors.size(); ++i) {
         const FloorActor& a = d.actors[i];
         if (a.guard) {
@@ -705,6 +751,7 @@ engine::Data FloorObjectData(const FloorDesign& d) {
         if (!a.guard) {
             if (auto t = engine::Resources::Load(HazardTemplatePath(a.className))) {
                 AddHazardFromTemplate(kids, t->root, a, "Hazard-" + std::to_string(i), d.file);
+                if (a.className == kSwitchClass) WireSwitch(kids, name + "/Gate-" + std::to_string(switchesBuilt++) + "/Closed");
                 continue;
             }
         }
@@ -746,6 +793,15 @@ engine::Data FloorObjectData(const FloorDesign& d) {
         AddPush(kids, std::move(o));
     }
     place("FinishTrigger", d.hasFinish, d.finishCol, kFloorRows - 2, "LevelFinish");
+    if (d.hasFinish && engine::Resources::Load(kExitTemplate)) {
+        // The street door and its lit sign, seen from anywhere on the floor;
+        // the template stands on the floor at the finish's column.
+        engine::Data exit = engine::Data::Object();
+        exit.set("name", "Exit");
+        exit.set("template", kExitTemplate);
+        exit.set("position", Vec(CellX(d.finishCol), CellY(kFloorRows - 2) - 0.5f));
+        AddPush(kids, std::move(exit));
+    }
     if (d.design == "Ceiling") {
         // The flying platforms wait above the roof, side by side over the
         // building's width, and sink through it once the loot is taken.

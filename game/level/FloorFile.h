@@ -68,8 +68,11 @@ struct FloorDesign {
     int triggerFrom = -1, triggerTo = -1;  // rows of the floor trigger
     bool hasStart = false, hasLoot = false, hasFinish = false;
     int startCol = 0, lootCol = 0, finishCol = 0;
+    // Gates ('D', a column of the room), left to right: the k-th "Switch"
+    // hazard of the map opens the k-th gate.
+    std::vector<int> gates;
 
-    bool Solid(int col, int row) const;    // '=' or '#'
+    bool Solid(int col, int row) const;    // '=', '#' or a gate (closed, as the checks see it)
     bool OneWay(int col, int row) const;   // '-'
     // Columns of the slab row the hero can drop through.
     std::vector<int> Holes() const;
@@ -84,6 +87,12 @@ engine::Data FloorObjectData(const FloorDesign& design);
 constexpr int kPlatformCount = 5;
 // Where the platforms wait: the ceiling's place is 5 above the ceiling, 1 above the top floor.
 constexpr float kPlatformStartY = 6.0f;
+
+// The hazard class whose lines open the design's gates.
+constexpr const char* kSwitchClass = "Switch";
+
+// The street door with its lit sign, built at the ground floor's finish.
+constexpr const char* kExitTemplate = "Level/Exit";
 
 // The template of a hazard class: "Hazards/Laser".
 std::string HazardTemplatePath(const std::string& className);

@@ -20,9 +20,10 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kHeroHeight = 1.5f;      // his collider, feet to head
 
-// The platform's values from its template: speed, delay, half its height.
+// The platform's values from its template: speed, delay, and how far its
+// trigger reaches below its centre.
 struct PlatformValues {
-    float speed = 2, delay = 3, halfHeight = 0.75f;
+    float speed = 2, delay = 3, reachBelow = 0.75f;
 };
 PlatformValues ReadPlatform() {
     PlatformValues p;
@@ -34,8 +35,11 @@ PlatformValues ReadPlatform() {
             if (const engine::Data* v = c.find("descendSpeed")) p.speed = static_cast<float>(v->asNumber());
             if (const engine::Data* v = c.find("startDelay")) p.delay = static_cast<float>(v->asNumber());
         } else if (type == "BoxCollider2D") {
+            float offsetY = 0;
+            if (const engine::Data* o = c.find("offset"); o && o->isArray() && o->items().size() == 2)
+                offsetY = static_cast<float>((*o)[1].asNumber());
             if (const engine::Data* v = c.find("size"); v && v->isArray() && v->items().size() == 2)
-                p.halfHeight = static_cast<float>((*v)[1].asNumber()) / 2;
+                p.reachBelow = static_cast<float>((*v)[1].asNumber()) / 2 - offsetY;
         }
     }
     return p;
@@ -44,7 +48,7 @@ PlatformValues ReadPlatform() {
 // The platforms' bottom reaches height y (world) this long after the loot.
 float PlatformReaches(const PlatformValues& p, float y, float speed) {
     if (speed <= 0) return kInf;
-    const float bottom = kPlatformStartY - p.halfHeight;
+    const float bottom = kPlatformStartY - p.reachBelow;
     return p.delay + std::max(0.0f, bottom - y) / speed;
 }
 
@@ -72,6 +76,7 @@ float RaceCheck::PassingCost(const std::string& c) const {
     if (c == "TeslaCoil") return 2.3f / runSpeed;
     if (c == "SteamSpout") return 1.5f / runSpeed;
     if (c == "Laser") return 1.0f;
+    if (c == kSwitchClass) return 0;  // it slows nobody; the race takes its gate as closed
     return 0.5f;  // an unknown kind: a guess on the safe side
 }
 

@@ -30,62 +30,12 @@
 #include "level/LevelInfo.h"
 #include "progress/SettingsInfo.h"
 #include "support/EngineFixture.h"
+#include "game/enemies/HazardFixture.h"
 
 namespace {
 
 using engine::GameObject;
-
-class HazardTest : public testsupport::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        engine::Time::timeScale = 1;
-        GameManager::ResetStatics();
-        MsgBus::MessageBus::Instance().Clear();
-        GameData& gd = GameManager::EnsureGameData();
-        gd.settingsInfo->showTutorial = false;
-        gd.levelInfo->PrepareNewLevel(1, 25);
-        GameObject* levelObject = engine::NewObject("Level");
-        effects = levelObject->AddComponent<EffectManager>();
-        Level().effectManager = effects;
-        GameObject* boot = engine::NewObject("Boot");
-        auto* out = boot->AddComponent<engine::AudioSource>();
-        sound = boot->AddComponent<SoundManager>();
-        sound->audioSource = out;
-        GameManager::soundManager = sound;
-        hero = engine::NewObject("Hero");
-        hero->transform()->SetPosition({100, 100});
-        hero->SetTag("Player");
-        heroBox = hero->AddComponent<engine::BoxCollider2D>();
-        auto& bus = MsgBus::MessageBus::Instance();
-        bus.Subscribe<MSG_Stunned>(MsgBus::MessageHandler<MSG_Stunned>(
-            [this](const MSG_Stunned& m) { messages.push_back("stunned " + std::to_string(m.stunLength)); }));
-        bus.Subscribe<MSG_GameOver>(
-            MsgBus::MessageHandler<MSG_GameOver>([this](const MSG_GameOver&) { messages.push_back("game over"); }));
-    }
-    void TearDown() override {
-        engine::Time::timeScale = 1;
-        MsgBus::MessageBus::Instance().Clear();
-        GameManager::ResetStatics();
-        EngineTest::TearDown();
-    }
-    static LevelInfo& Level() { return *GameManager::EnsureGameData().levelInfo; }
-    template <class T>
-    T* FromTemplate(const std::string& path, GameObject** root = nullptr) {
-        GameObject* g = engine::Resources::Instantiate(path);
-        EXPECT_NE(g, nullptr) << path;
-        if (!g) return nullptr;
-        if (root) *root = g;
-        T* t = g->GetComponentInChildren<T>();
-        EXPECT_NE(t, nullptr) << path;
-        return t;
-    }
-    EffectManager* effects = nullptr;
-    SoundManager* sound = nullptr;
-    GameObject* hero = nullptr;
-    engine::BoxCollider2D* heroBox = nullptr;
-    std::vector<std::string> messages;
-};
+using hazardtest::HazardTest;
 
 TEST_F(HazardTest, ASpoutPuffsByAChancePerFrameForItsLengthInRealTime) {
     // Always starting: the first idle frame puffs, and a puff lasts two real
@@ -165,15 +115,19 @@ TEST_F(HazardTest, LasersAndCoilsAreOffDuringAnEmpAndBackAtTheirAngleAfterIt) {
     const float before = laser->transform()->localRotation();
     EXPECT_NE(before, 90.0f);  // it turns per physics step
     auto& bus = MsgBus::MessageBus::Instance();
+    auto* beam = laser->gameObject()->GetComponent<engine::BoxCollider2D>();
+    GameObject* arc = coil->gameObject()->GetComponentInChildren<StaticEnemy>()->gameObject();
     bus.Publish(MSG_Emp(true, 5));
-    EXPECT_FALSE(laser->gameObject()->activeInHierarchy());
-    EXPECT_FALSE(coilRoot->activeInHierarchy());
-    // Off, it cannot be hit: the physics world no longer holds its trigger.
+    // Off, neither can be hit: the physics world no longer holds the beam's
+    // trigger nor the arc (the laser and the coil stay in sight, dark).
+    EXPECT_FALSE(beam->isRegistered());
+    EXPECT_FALSE(arc->activeInHierarchy());
+    EXPECT_TRUE(laser->off());
     Frames(60);
     EXPECT_FLOAT_EQ(laser->transform()->localRotation(), before);
     bus.Publish(MSG_Emp(false, 0));
-    EXPECT_TRUE(laser->gameObject()->activeInHierarchy());
-    EXPECT_TRUE(coilRoot->activeInHierarchy());
+    EXPECT_TRUE(beam->isRegistered());
+    EXPECT_TRUE(arc->activeInHierarchy());
     EXPECT_FALSE(absent->activeSelf());  // the EMP's end does not bring in a coil the level left out
     EXPECT_FLOAT_EQ(laser->transform()->localRotation(), before);
     Frames(5);
