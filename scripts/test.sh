@@ -2,8 +2,8 @@
 # Sets everything up on a fresh Debian 12 machine, builds and runs every test,
 # then the sanitizer preset (address and undefined behaviour) with the tests
 # again there, the short soak among them (NABBER_SKIP_ASAN=1 leaves it out),
-# then the browser build, its test and its level-frame timing page, run once
-# for its figures, never held to them (NABBER_SKIP_WEB=1 leaves those out).
+# then the browser build, its test, the phone's measures and its level-frame
+# timing page, run once for their figures, never held to them (NABBER_SKIP_WEB=1 leaves those out).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(dirname "$here")"
@@ -28,5 +28,7 @@ fi
 if [ "${NABBER_SKIP_WEB:-0}" != 1 ]; then
   "$here/web.sh"
   "$here/web.sh" test
+  # The phone's figures (first visit on 4G, frame times at 1x and 3x), printed, never held to.
+  "$here/web.sh" measure || echo "web.sh measure did not finish (its figures are not held to)"
   "$here/web.sh" bench
 fi
