@@ -25,7 +25,9 @@ int SynthesiseMissingSounds(const std::string& audioDir) {
             engine::Log::Error(std::string("the sound ") + recipe.filename().string() + " could not be made: " + e.what());
         }
     }
-    if (ec) engine::Log::Error("no sounds: cannot read " + audioDir + ": " + ec.message());
+    // A root without sounds is no fault: only one of them holds the data.
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        engine::Log::Error("no sounds: cannot read " + audioDir + ": " + ec.message());
     return made;
 }
 #else

@@ -103,9 +103,9 @@ int main(int argc, char** argv) {
         backend = std::move(sdl);
     }
 #if defined(__EMSCRIPTEN__)
-    if (auto audio = engine::Assets::Find("audio")) {
-        const int made = SynthesiseMissingSounds(*audio);
-        engine::Log::Info("synthesised " + std::to_string(made) + " sounds");
+    for (const std::string& root : engine::Assets::Roots()) {
+        const int made = SynthesiseMissingSounds(root + "/audio");
+        if (made > 0) engine::Log::Info("synthesised " + std::to_string(made) + " sounds in " + root + "/audio");
     }
 #endif
     // Without a device (or with --headless) the silent mixer keeps clips and lengths.

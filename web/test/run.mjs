@@ -133,6 +133,12 @@ async function runTests(base) {
       await sleep(1500);
       await page.screenshot({ path: path.join(shots, 'main-menu.png') });
       if (state.errors.length) throw new Error(state.errors.join(' | '));
+      // The page ships the sounds' recipes and makes every clip at start.
+      const missing = await peek(page, () => {
+        const names = Module.FS.readdir('/assets/audio');
+        return names.filter((n) => n.endsWith('.json') && !names.includes(n.replace(/\.json$/, '.wav')));
+      });
+      if (missing.length) throw new Error('no sound made from ' + missing.join(', '));
     });
     await check('the loading bar is gone and the canvas fills the page', async () => {
       const r = await peek(page, () => ({
