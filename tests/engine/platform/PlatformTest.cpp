@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/core/Log.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Preferences.h"
@@ -75,6 +76,55 @@ TEST_F(PlatformTest, PreferencesPersistInTheDataFolder) {
     Preferences::DeleteKey("OptedInGameServices");
     Preferences::Reload();
     EXPECT_FALSE(Preferences::HasKey("OptedInGameServices"));
+}
+
+namespace {
+std::string ReadFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    return Storage::ReadAll(path, bytes) ? std::string(bytes.begin(), bytes.end()) : std::string("<none>");
+}
+}  // namespace
+
+// A preferences file the game cannot use is kept aside whole before anything
+// is written over it; the values it could read stay, the rest are refused.
+TEST_F(PlatformTest, UnusablePreferencesFileIsKeptAsideAndSaid) {
+    ScopedClock clock(DateTime::FromParts(2026, 12, 23, 14, 5, 9));
+    struct Case {
+        const char* what;
+        std::string text;
+        int reducedFlashing;  // what the file now reads as
+        int jumpKey;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"damaged", "{\"ReducedFlashing\": 1, \"KeyJump\": 44", 0, 0, "is unreadable"},
+        {"not an object", "[1, 2]", 0, 0, "not a JSON object"},
+        {"oversize", "{\"KeyJump\": 44}" + std::string((1 << 20), ' '), 0, 0,
+         "1048591 bytes, more than the 1048576 a preferences file may have"},
+        {"out of range", "{\"ReducedFlashing\": 4294967297, \"KeyJump\": 44}", 0, 44,
+         "ReducedFlashing = 4294967297"},
+        {"not an integer", "{\"ReducedFlashing\": 1.5, \"KeyJump\": 44}", 0, 44, "ReducedFlashing = 1.5"},
+    };
+    const std::string aside = Preferences::FilePath() + ".unreadable.20261223-140509";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(aside);
+        ASSERT_TRUE(Storage::WriteAtomic(Preferences::FilePath(), c.text));
+        Preferences::Reload();
+        LogCapture log;
+        EXPECT_EQ(Preferences::GetInt("ReducedFlashing"), c.reducedFlashing);
+        EXPECT_EQ(Preferences::GetInt("KeyJump"), c.jumpKey);
+        EXPECT_TRUE(log.Contains(c.logged)) << (log.texts().empty() ? "" : log.texts().back());
+        EXPECT_TRUE(log.Contains("kept as " + aside));
+        EXPECT_EQ(ReadFile(aside), c.text);
+        // The next write keeps only what was good; the kept file stays as it was.
+        Preferences::SetInt("Fullscreen", 1);
+        Preferences::Reload();
+        EXPECT_EQ(Preferences::GetInt("KeyJump"), c.jumpKey);
+        EXPECT_EQ(Preferences::GetInt("Fullscreen"), 1);
+        EXPECT_EQ(ReadFile(aside), c.text);
+        Preferences::DeleteAll();
+    }
 }
 
 TEST_F(PlatformTest, DatesAreDotNetTicks) {
