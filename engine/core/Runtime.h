@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,6 +72,11 @@ public:
     void SendApplicationQuit();
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    // A failure the run must end with (a file that was not written): the
+    // executable's exit code, the highest one reported. Reset keeps it, as
+    // objects torn down by it may still report; taking it clears it.
+    void ReportExitCode(int code) { exitCode_ = std::max(exitCode_, code); }
+    int TakeExitCode() { int c = exitCode_; exitCode_ = 0; return c; }
 
     // Visits every root (persistent first, then the current scene).
     void ForEachRoot(const std::function<void(GameObject&)>& fn);
@@ -161,6 +167,7 @@ private:
     std::vector<std::pair<int, Hook>> fixedHooks_, endHooks_;
     int nextHook_ = 1;
     bool quitRequested_ = false;
+    int exitCode_ = 0;
     bool inFrame_ = false;
     int loading_ = 0;
     Scene* buildTarget_ = nullptr;

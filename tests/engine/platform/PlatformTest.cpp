@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Storage.h"
@@ -125,6 +128,41 @@ TEST_F(PlatformTest, UnusablePreferencesFileIsKeptAsideAndSaid) {
         EXPECT_EQ(ReadFile(aside), c.text);
         Preferences::DeleteAll();
     }
+}
+
+// Output files are written only as regular files: whatever else stands at
+// the path is refused, named and left exactly as it was.
+TEST_F(PlatformTest, OutputFilesAreWrittenOnlyAsRegularFiles) {
+    namespace fs = std::filesystem;
+    const std::string dir = dataDir();
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0644), 0);
+    fs::create_directories(dir + "/folder");
+    const bool device = ::mknod((dir + "/device").c_str(), S_IFCHR | 0644, ::makedev(1, 7)) == 0;  // as /dev/full
+    for (const char* name : {"fifo", "folder", "device"}) {
+        if (std::string(name) == "device" && !device) continue;  // making a device needs root
+        SCOPED_TRACE(name);
+        const std::string path = dir + "/" + name;
+        struct stat before {};
+        ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+        std::string err;
+        EXPECT_FALSE(OutputFile::CheckPath(path, &err));
+        EXPECT_FALSE(OutputFile::Write(path, std::string("picture"), &err));
+        EXPECT_EQ(err, path + " is not a regular file; it is left as it is");
+        struct stat after {};
+        ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_rdev, before.st_rdev);
+    }
+    std::string err;
+    EXPECT_FALSE(OutputFile::Write(dir + "/no/such/folder/x.png", std::string("x"), &err));
+    EXPECT_EQ(err, "cannot write " + dir + "/no/such/folder/x.png: the folder " + dir + "/no/such/folder does not exist");
+    // A file is replaced whole; a link to one is followed and stays a link.
+    ASSERT_TRUE(OutputFile::Write(dir + "/shot.png", std::string("first")));
+    fs::create_symlink(dir + "/shot.png", dir + "/link.png");
+    ASSERT_TRUE(OutputFile::Write(dir + "/link.png", std::string("second")));
+    EXPECT_TRUE(fs::is_symlink(dir + "/link.png"));
+    EXPECT_EQ(ReadFile(dir + "/shot.png"), "second");
+    EXPECT_FALSE(fs::exists(dir + "/shot.png.tmp-" + std::to_string(::getpid())));
 }
 
 TEST_F(PlatformTest, DatesAreDotNetTicks) {

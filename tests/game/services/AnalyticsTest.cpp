@@ -129,7 +129,9 @@ TEST_F(AnalyticsTest, ATornLastLineIsEndedBeforeTheNextEvent) {
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(json::parse(lines[lines.size() - 2])["parameters"]["ProductID"], "com.oxlumen.clock.x3");
         EXPECT_EQ(json::parse(lines.back())["parameters"]["ProductID"], "com.oxlumen.emp.x5");
-        if (!before.empty()) EXPECT_EQ(lines[lines.size() - 3], torn);
+        if (!before.empty()) {
+            EXPECT_EQ(lines[lines.size() - 3], torn);
+        }
     }
 }
 
