@@ -385,17 +385,11 @@ void Resources::ClearCache() {
     ++Generation();
 }
 
-bool LoadSceneFile(const std::string& name) {
+void LoadSceneFile(const std::string& name) {
     auto file = Assets::Find("scenes/" + name + ".json");
-    if (!file) {
-        Log::Error("Scene \"" + name + "\" not found (scenes/" + name + ".json)");
-        return false;
-    }
+    if (!file) throw DataError("not found (scenes/" + name + ".json)");
     std::string text;
-    if (!Assets::ReadText(*file, text)) {
-        Log::Error("Scene \"" + name + "\": cannot read " + *file);
-        return false;
-    }
+    if (!Assets::ReadText(*file, text)) throw DataError("cannot read " + *file);
     Data d = ParseJson(text, *file);
     LoadContext ctx;
     ctx.file = *file;
@@ -409,7 +403,6 @@ bool LoadSceneFile(const std::string& name) {
         Replay(n, nullptr, ctx, &roots, std::string());
     }
     for (auto& f : ctx.deferred) f();
-    return true;
 }
 
 }  // namespace engine

@@ -56,8 +56,9 @@ public:
     static void ClearCache();
 };
 
-// Reads assets/scenes/<name>.json into the scene being built. Throws DataError.
-bool LoadSceneFile(const std::string& name);
+// Reads assets/scenes/<name>.json into the scene being built. Throws DataError
+// (a missing or unreadable file too).
+void LoadSceneFile(const std::string& name);
 
 // Natural order: "Item2" before "Item10".
 bool NaturalLess(const std::string& a, const std::string& b);

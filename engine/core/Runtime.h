@@ -59,6 +59,11 @@ public:
     bool LoadSceneNow(const std::string& name);
     // Scenes made by code instead of a data file.
     void RegisterSceneBuilder(const std::string& name, std::function<void()> build);
+    // Called when a scene asked for with LoadScene or LoadSceneAsync does not
+    // load (the old scene stays): its name and why, as logged. Without one the
+    // old scene simply stays.
+    using SceneLoadFailed = std::function<void(const std::string& scene, const std::string& error)>;
+    void SetSceneLoadFailedHandler(SceneLoadFailed handler) { sceneLoadFailed_ = std::move(handler); }
 
     // Hooks for engine modules (collision runs after each fixed step's FixedUpdate).
     using Hook = std::function<void()>;
@@ -125,7 +130,8 @@ private:
     void Wake(Component* c);
     void FreeGraveyard();
     void DestroyTree(GameObject* go);
-    void DoLoadScene(const std::string& name);
+    // Empty when the scene loaded, else why not.
+    std::string DoLoadScene(const std::string& name);
 
     struct Timer {
         TimerId id;
@@ -164,6 +170,7 @@ private:
     std::shared_ptr<AsyncOperation> pendingAsync_;
     int asyncFramesLeft_ = 0;
     std::vector<std::pair<std::string, std::function<void()>>> builders_;
+    SceneLoadFailed sceneLoadFailed_;
     std::vector<std::pair<int, Hook>> fixedHooks_, endHooks_;
     int nextHook_ = 1;
     bool quitRequested_ = false;
