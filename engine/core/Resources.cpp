@@ -154,6 +154,12 @@ void CompileComponents(const Data& list, CompiledObject& n, LoadContext& ctx) {
             }
             cc.fields.push_back(std::move(f));
         }
+        for (const TypeInfo* t = info; t; t = t->base())
+            for (const std::string& field : t->required)
+                if (!cd.has(field)) {
+                    ctx.field = type->asString() + "." + field;
+                    ctx.Fail("must be set");
+                }
     }
     ctx.field.clear();
 }
@@ -330,6 +336,10 @@ GameObject* Resources::Instantiate(const Template& t, Transform* parent) {
 GameObject* Resources::Instantiate(const std::string& path, Transform* parent) {
     auto t = Load(path);
     return t ? Instantiate(*t, parent) : nullptr;
+}
+
+std::string Resources::RelativeFile(const std::string& path, const std::string& extension) {
+    return FileRelative(path) + extension;
 }
 
 std::optional<std::string> Resources::FindFile(const std::string& path, const std::vector<std::string>& extensions) {

@@ -46,6 +46,9 @@ public:
     static GameObject* Instantiate(const std::string& path, Transform* parent = nullptr);
     // Resource paths in a folder, sorted by name with numbers in numeric order.
     static std::vector<std::string> ListFolder(const std::string& folder, const std::string& extension = "");
+    // Where a resource path's file lies under an asset root ("Enemies/Cop1",
+    // ".json": "enemies/Cop1.json"), for messages about a missing one.
+    static std::string RelativeFile(const std::string& path, const std::string& extension);
     // The file behind a resource path with one of the given extensions.
     static std::optional<std::string> FindFile(const std::string& path, const std::vector<std::string>& extensions);
 
