@@ -689,18 +689,27 @@ engine::Data FloorObjectData(const FloorDesign& d) {
     }
     for (size_t i = 0; i < d.actors.size(); ++i) {
         const FloorActor& a = d.actors[i];
-        // Every guard and hazard is built from its kind's template; without
-        // one it would stand there unseen and harmless.
-        const std::string path = a.guard ? GuardTemplatePath(a.gameEntity) : HazardTemplatePath(a.className);
-        auto t = engine::Resources::Load(path);
-        if (!t) {
-            auto where = engine::Resources::FindFile(path, {".json"});
-            throw engine::DataError(d.file + ":" + std::to_string(a.line) + ": " + (a.guard ? "guard" : "hazard") +
-                                    ": the template " + path +
-                                    (where ? " (" + *where + ") does not load" : " is missing (" + engine::Resources::RelativeFile(path, ".json") + ")"));
+        if (a.guard) {
+            if (auto t = engine::Resources::Load(GuardTemplatePath(a.gameEntity))) {
+                std::string guardName = "Guard-" + std::to_string(i);
+                AddGuardFromTemplate(kids, t->root, a, guardName, name, d.file);
+                continue;
+            }
         }
-        if (a.guard) AddGuardFromTemplate(kids, t->root, a, "Guard-" + std::to_string(i), name, d.file);
-        else AddHazardFromTemplate(kids, t->root, a, "Hazard-" + std::to_string(i), d.file);
+        if (!a.guard) {
+            if (auto t = engine::Resources::Load(HazardTemplatePath(a.className))) {
+                AddHazardFromTemplate(kids, t->root, a, "Hazard-" + std::to_string(i), d.file);
+                continue;
+            }
+        }
+        // Without its kind's template a guard or hazard would stand there
+        // unseen and harmless: the floor does not build, naming the template.
+        const std::string path = a.guard ? GuardTemplatePath(a.gameEntity) : HazardTemplatePath(a.className);
+        auto where = engine::Resources::FindFile(path, {".json"});
+        throw engine::DataError(d.file + ":" + std::to_string(a.line) + ": " + (a.guard ? "guard" : "hazard") +
+                                ": the template " + path +
+                                (where ? " (" + *where + ") does not load"
+                                       : " is missing (" + engine::Resources::RelativeFile(path, ".json") + ")"));
     }
     auto place = [&](const char* n, bool has, int col, int row, const char* comp) {
         if (!has) return;
