@@ -436,7 +436,7 @@ std::string Runtime::DoLoadScene(const std::string& name) {
         if (builder) builder();
         else LoadSceneFile(name);
     } catch (const std::exception& e) {
-        error = e.what();
+        error = *e.what() ? e.what() : "an error without a message";
         Log::Error("Scene \"" + name + "\" failed to load: " + error);
     }
     EndLoading();
