@@ -1,7 +1,9 @@
 // nabber: the game's executable.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
+#include "FrameTimes.h"
 #include "Options.h"
 #include "WebSounds.h"
 #include "engine/audio/AudioSystem.h"
@@ -12,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/platform/SdlBackend.h"
 #include "engine/platform/Storage.h"
 #include "engine/platform/WindowState.h"
@@ -77,8 +80,16 @@ int main(int argc, char** argv) {
     if (!opts->command.empty()) {
         int rc = engine::CommandLine::CommandFor(opts->command)();
         engine::Runtime::Get().Reset();
+        if (!FinishFrameTimes()) rc = std::max(rc, 1);
+        rc = std::max(rc, engine::Runtime::Get().TakeExitCode());
         engine::Log::CloseFile();
         return rc;
+    }
+    // A picture that cannot be written is known before the run, not after it.
+    if (!opts->screenshot.empty() && !engine::OutputFile::CheckPath(opts->screenshot, &err)) {
+        engine::Log::Error("cannot save the screenshot: " + err);
+        engine::Log::CloseFile();
+        return 1;
     }
 
     // Headless runs draw only when a picture is wanted; they never open a window.
@@ -151,6 +162,8 @@ int main(int argc, char** argv) {
     }
     rt.SendApplicationQuit();
     rt.Reset();
+    if (!FinishFrameTimes()) rc = 1;
+    rc = std::max(rc, rt.TakeExitCode());
     engine::AudioSystem::Close();
     engine::Log::CloseFile();
     return rc;

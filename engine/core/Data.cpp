@@ -85,7 +85,33 @@ ojson ToOJson(const Data& d) {
 }
 }  // namespace
 
+namespace {
+// Reading and freeing the tree recurses once a level: a damaged file nested
+// thousands deep would run out of stack. Checked before parsing.
+void CheckNesting(std::string_view text, const std::string& fileName) {
+    int depth = 0, line = 1;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (c == '\n') ++line;
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth)
+                throw DataError(fileName + ":" + std::to_string(line) + ": nested more than " +
+                                std::to_string(kMaxJsonDepth) + " levels deep");
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
+}  // namespace
+
 Data ParseJson(std::string_view text, const std::string& fileName) {
+    CheckNesting(text, fileName);
     try {
         return FromJson(ojson::parse(text.begin(), text.end()));
     } catch (const ojson::parse_error& e) {

@@ -71,7 +71,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Parses JSON text; errors name the file and the position.
+// Parses JSON text; errors name the file and the position. Lists and objects
+// nested deeper than kMaxJsonDepth are refused (the game's files need 20).
+constexpr int kMaxJsonDepth = 128;
 Data ParseJson(std::string_view text, const std::string& fileName);
 std::string ToJson(const Data& d, int indent = -1);
 

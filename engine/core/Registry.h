@@ -204,6 +204,8 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract bases
     std::vector<FieldInfo> fields;
     std::vector<std::pair<std::string, ActionFn>> actions;
+    // Fields a data file must set: their default means nothing (a coin's value).
+    std::vector<std::string> required;
 
     const FieldSetter* FindField(std::string_view n) const;  // includes bases
     const FieldInfo* FindFieldInfo(std::string_view n) const;  // includes bases
@@ -239,6 +241,8 @@ public:
 
     // Fields and actions of a registered base type apply here too.
     ComponentType& Base(const char* baseName) { info_.baseName = baseName; return *this; }
+    // A data file that makes this component (or one based on it) must set the field.
+    ComponentType& Required(const char* fieldName) { info_.required.emplace_back(fieldName); return *this; }
 
     template <class M, class C>
     ComponentType& Field(const char* name, M C::*member) {

@@ -154,6 +154,12 @@ void CompileComponents(const Data& list, CompiledObject& n, LoadContext& ctx) {
             }
             cc.fields.push_back(std::move(f));
         }
+        for (const TypeInfo* t = info; t; t = t->base())
+            for (const std::string& field : t->required)
+                if (!cd.has(field)) {
+                    ctx.field = type->asString() + "." + field;
+                    ctx.Fail("must be set");
+                }
     }
     ctx.field.clear();
 }
@@ -332,6 +338,10 @@ GameObject* Resources::Instantiate(const std::string& path, Transform* parent) {
     return t ? Instantiate(*t, parent) : nullptr;
 }
 
+std::string Resources::RelativeFile(const std::string& path, const std::string& extension) {
+    return FileRelative(path) + extension;
+}
+
 std::optional<std::string> Resources::FindFile(const std::string& path, const std::vector<std::string>& extensions) {
     std::string rel = FileRelative(path);
     for (auto& e : extensions)
@@ -385,17 +395,11 @@ void Resources::ClearCache() {
     ++Generation();
 }
 
-bool LoadSceneFile(const std::string& name) {
+void LoadSceneFile(const std::string& name) {
     auto file = Assets::Find("scenes/" + name + ".json");
-    if (!file) {
-        Log::Error("Scene \"" + name + "\" not found (scenes/" + name + ".json)");
-        return false;
-    }
+    if (!file) throw DataError("not found (scenes/" + name + ".json)");
     std::string text;
-    if (!Assets::ReadText(*file, text)) {
-        Log::Error("Scene \"" + name + "\": cannot read " + *file);
-        return false;
-    }
+    if (!Assets::ReadText(*file, text)) throw DataError("cannot read " + *file);
     Data d = ParseJson(text, *file);
     LoadContext ctx;
     ctx.file = *file;
@@ -409,7 +413,6 @@ bool LoadSceneFile(const std::string& name) {
         Replay(n, nullptr, ctx, &roots, std::string());
     }
     for (auto& f : ctx.deferred) f();
-    return true;
 }
 
 }  // namespace engine

@@ -46,6 +46,9 @@ public:
     static GameObject* Instantiate(const std::string& path, Transform* parent = nullptr);
     // Resource paths in a folder, sorted by name with numbers in numeric order.
     static std::vector<std::string> ListFolder(const std::string& folder, const std::string& extension = "");
+    // Where a resource path's file lies under an asset root ("Enemies/Cop1",
+    // ".json": "enemies/Cop1.json"), for messages about a missing one.
+    static std::string RelativeFile(const std::string& path, const std::string& extension);
     // The file behind a resource path with one of the given extensions.
     static std::optional<std::string> FindFile(const std::string& path, const std::vector<std::string>& extensions);
 
@@ -56,8 +59,9 @@ public:
     static void ClearCache();
 };
 
-// Reads assets/scenes/<name>.json into the scene being built. Throws DataError.
-bool LoadSceneFile(const std::string& name);
+// Reads assets/scenes/<name>.json into the scene being built. Throws DataError
+// (a missing or unreadable file too).
+void LoadSceneFile(const std::string& name);
 
 // Natural order: "Item2" before "Item10".
 bool NaturalLess(const std::string& a, const std::string& b);

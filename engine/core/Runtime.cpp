@@ -398,10 +398,13 @@ void Runtime::RegisterSceneBuilder(const std::string& name, std::function<void()
 }
 
 void Runtime::ProcessSceneLoad() {
+    auto failed = [this](const std::string& name, const std::string& error) {
+        if (!error.empty() && sceneLoadFailed_) sceneLoadFailed_(name, error);
+    };
     if (!pendingScene_.empty()) {
         std::string name = std::move(pendingScene_);
         pendingScene_.clear();
-        DoLoadScene(name);
+        failed(name, DoLoadScene(name));
     }
     if (pendingAsync_) {
         if (asyncFramesLeft_ > 0) {
@@ -410,39 +413,37 @@ void Runtime::ProcessSceneLoad() {
         } else {
             auto op = std::move(pendingAsync_);
             pendingAsync_.reset();
-            DoLoadScene(op->sceneName);
+            std::string error = DoLoadScene(op->sceneName);
             op->progress = 1;
             op->isDone = true;
+            failed(op->sceneName, error);
         }
     }
 }
 
-bool Runtime::LoadSceneNow(const std::string& name) {
-    DoLoadScene(name);
-    return current_->name() == name;
-}
+bool Runtime::LoadSceneNow(const std::string& name) { return DoLoadScene(name).empty(); }
 
-void Runtime::DoLoadScene(const std::string& name) {
+std::string Runtime::DoLoadScene(const std::string& name) {
     // Build the new scene first: a scene that fails to load leaves the old one.
     auto next = std::make_unique<Scene>(name);
     buildTarget_ = next.get();
     std::function<void()> builder;
     for (auto& [n, b] : builders_)
         if (n == name) builder = b;
-    bool ok = true;
+    std::string error;
     BeginLoading();
     try {
         if (builder) builder();
-        else ok = LoadSceneFile(name);
+        else LoadSceneFile(name);
     } catch (const std::exception& e) {
-        Log::Error(std::string("Scene \"") + name + "\" failed to load: " + e.what());
-        ok = false;
+        error = *e.what() ? e.what() : "an error without a message";
+        Log::Error("Scene \"" + name + "\" failed to load: " + error);
     }
     EndLoading();
     buildTarget_ = nullptr;
-    if (!ok) {
+    if (!error.empty()) {
         for (auto& r : next->roots_) { DestroyTree(r.get()); graveyard_.push_back(std::move(r)); }
-        return;
+        return error;
     }
     // Unload the old scene, then wake the new one in data order.
     auto old = std::move(current_);
@@ -456,6 +457,7 @@ void Runtime::DoLoadScene(const std::string& name) {
     for (auto& r : current_->roots_) roots.emplace_back(r.get());
     for (auto& r : roots) AwakeTree(r.get());
     Log::Info("Scene \"" + name + "\" loaded");
+    return {};
 }
 
 // ---- hooks and application events ----

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,6 +59,11 @@ public:
     bool LoadSceneNow(const std::string& name);
     // Scenes made by code instead of a data file.
     void RegisterSceneBuilder(const std::string& name, std::function<void()> build);
+    // Called when a scene asked for with LoadScene or LoadSceneAsync does not
+    // load (the old scene stays): its name and why, as logged. Without one the
+    // old scene simply stays.
+    using SceneLoadFailed = std::function<void(const std::string& scene, const std::string& error)>;
+    void SetSceneLoadFailedHandler(SceneLoadFailed handler) { sceneLoadFailed_ = std::move(handler); }
 
     // Hooks for engine modules (collision runs after each fixed step's FixedUpdate).
     using Hook = std::function<void()>;
@@ -71,6 +77,11 @@ public:
     void SendApplicationQuit();
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    // A failure the run must end with (a file that was not written): the
+    // executable's exit code, the highest one reported. Reset keeps it, as
+    // objects torn down by it may still report; taking it clears it.
+    void ReportExitCode(int code) { exitCode_ = std::max(exitCode_, code); }
+    int TakeExitCode() { int c = exitCode_; exitCode_ = 0; return c; }
 
     // Visits every root (persistent first, then the current scene).
     void ForEachRoot(const std::function<void(GameObject&)>& fn);
@@ -119,7 +130,8 @@ private:
     void Wake(Component* c);
     void FreeGraveyard();
     void DestroyTree(GameObject* go);
-    void DoLoadScene(const std::string& name);
+    // Empty when the scene loaded, else why not.
+    std::string DoLoadScene(const std::string& name);
 
     struct Timer {
         TimerId id;
@@ -158,9 +170,11 @@ private:
     std::shared_ptr<AsyncOperation> pendingAsync_;
     int asyncFramesLeft_ = 0;
     std::vector<std::pair<std::string, std::function<void()>>> builders_;
+    SceneLoadFailed sceneLoadFailed_;
     std::vector<std::pair<int, Hook>> fixedHooks_, endHooks_;
     int nextHook_ = 1;
     bool quitRequested_ = false;
+    int exitCode_ = 0;
     bool inFrame_ = false;
     int loading_ = 0;
     Scene* buildTarget_ = nullptr;

@@ -4,7 +4,9 @@
 namespace engine {
 
 // Integer key-value preferences kept in preferences.json in the data folder,
-// written at once on every change.
+// written at once on every change. A file that cannot be read (damaged, over
+// 1 MB, values that are not 32-bit integers) is kept aside as
+// preferences.json.unreadable.<time> and said so in the log; its good values stay.
 class Preferences {
 public:
     static int GetInt(const std::string& key, int defaultValue = 0);

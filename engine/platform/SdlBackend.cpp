@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/platform/UserFolders.h"
 #include "engine/platform/WindowState.h"
 #include "engine/render/Screen.h"
@@ -282,9 +283,11 @@ void SdlBackend::SaveWindowState() {
 
 bool SdlBackend::SaveScreenshot(const std::string& path) {
     if (!device_) return false;
-    int ok;
+    std::vector<uint8_t> png;
+    std::string err;
+    bool ok;
     if (surface_) {
-        ok = IMG_SavePNG(surface_, path.c_str());
+        ok = OutputFile::EncodePng(surface_, png, &err);
     } else {
         std::vector<uint32_t> px;
         if (!device_->ReadPixels(px)) {
@@ -294,11 +297,11 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), device_->width(), device_->height(), 32, device_->width() * 4,
                                                             SDL_PIXELFORMAT_ARGB8888);
         if (!s) return false;
-        ok = IMG_SavePNG(s, path.c_str());
+        ok = OutputFile::EncodePng(s, png, &err);
         SDL_FreeSurface(s);
     }
-    if (ok != 0) {
-        Log::Error("screenshot: cannot write " + path + ": " + IMG_GetError());
+    if (!ok || !OutputFile::Write(path, png, &err)) {
+        Log::Error("screenshot: " + err);
         return false;
     }
     Log::Info("screenshot saved to " + path);

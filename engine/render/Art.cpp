@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 #include "engine/core/Assets.h"
@@ -293,14 +294,21 @@ std::vector<std::string> ArtLibrary::SpriteNames() {
     return out;
 }
 
-SpritePtr SpriteLibrary::Get(const std::string& name) {
+namespace {
+SpritePtr Lookup(const std::string& name, bool say) {
     ArtLibrary::EnsureLoaded();
     auto& lib = Lib();
     std::lock_guard lock(lib.mutex);
     if (auto it = lib.sprites.find(name); it != lib.sprites.end()) return it->second;
     if (auto it = lib.lowerSprites.find(Lower(name)); it != lib.lowerSprites.end()) return it->second;
+    // Named once: the code asking for it would otherwise draw nothing, unsaid.
+    static std::set<std::string> said;
+    if (say && said.insert(name).second) Log::Error("no picture named \"" + name + "\" in the art; nothing is drawn for it");
     return nullptr;
 }
+}  // namespace
+
+SpritePtr SpriteLibrary::Get(const std::string& name) { return Lookup(name, true); }
 
 std::vector<SpritePtr> SpriteLibrary::Folder(const std::string& folder) {
     ArtLibrary::EnsureLoaded();
@@ -326,7 +334,7 @@ void FieldCodec<SpritePtr>::Read(const Data& d, SpritePtr& out, LoadContext& ctx
     if (d.isNull()) { out = nullptr; return; }
     ExpectKind(d, Data::Kind::String, ctx);
     if (d.asString().empty()) { out = nullptr; return; }
-    out = SpriteLibrary::Get(d.asString());
+    out = Lookup(d.asString(), false);
     if (!out) ctx.Fail("no sprite named \"" + d.asString() + "\"");
 }
 

@@ -27,7 +27,12 @@ SettingsInfo* Settings() {
 
 void MusicManager::Awake() {
     music_.clear();
-    for (const TrackRow& row : kTracks) music_[row.type] = engine::AudioClip::Load(row.clip);
+    for (const TrackRow& row : kTracks) {
+        music_[row.type] = engine::AudioClip::Load(row.clip);
+        if (!music_[row.type])
+            engine::Log::Error(std::string("MusicManager: no music clip \"") + row.clip + "\" (audio/" + row.clip +
+                               ".wav); that track is silent");
+    }
     if (!audioSource)
         engine::Log::Error("MusicManager on \"" + gameObject()->name() + "\": field audioSource is not set; music is silent");
     else if (SettingsInfo* s = Settings())

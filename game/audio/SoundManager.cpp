@@ -37,7 +37,12 @@ SettingsInfo* Settings() {
 
 void SoundManager::Awake() {
     soundEffects_.clear();
-    for (const EffectRow& row : kEffects) soundEffects_[row.type] = Audio{engine::AudioClip::Load(row.clip), row.volumeScale};
+    for (const EffectRow& row : kEffects) {
+        soundEffects_[row.type] = Audio{engine::AudioClip::Load(row.clip), row.volumeScale};
+        if (!soundEffects_[row.type].AudioClip)
+            engine::Log::Error(std::string("SoundManager: no sound clip \"") + row.clip + "\" (audio/" + row.clip +
+                               ".wav); that effect is silent");
+    }
     if (!audioSource) {
         engine::Log::Error("SoundManager on \"" + gameObject()->name() + "\": field audioSource is not set; effects are silent");
         return;

@@ -53,4 +53,5 @@ void Collectible::StartEffectAndRemove(std::unique_ptr<aEffect> effect) {
     engine::Destroy(gameObject());
 }
 
-NABBER_COMPONENT(Collectible, "Collectible") { t.Base("aItem"); }
+// A coin, gem, star or pick-up without its value would count for nothing.
+NABBER_COMPONENT(Collectible, "Collectible") { t.Base("aItem").Required("value"); }

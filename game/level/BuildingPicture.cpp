@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/platform/SdlBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light2D.h"
@@ -23,6 +24,7 @@ constexpr float kColumnUnits = 24;  // the building is 22 units wide, walls incl
 
 bool RenderBuilding(const LevelSetup& setup, const std::string& file, std::string& error, BuildingPicture* out,
                     int floorsPerColumn) {
+    if (!engine::OutputFile::CheckPath(file, &error)) return false;
     BuildingPlan plan = GenerateBuilding(setup);
     if (!plan.ok) {
         error = "the building of level " + std::to_string(setup.levelNumber) + " does not generate: " + plan.error;
@@ -81,12 +83,10 @@ bool RenderBuilding(const LevelSetup& setup, const std::string& file, std::strin
         error = std::string("cannot make the picture: ") + SDL_GetError();
         return false;
     }
-    int rc = IMG_SavePNG(s, file.c_str());
+    std::vector<uint8_t> png;
+    bool ok = engine::OutputFile::EncodePng(s, png, &error) && engine::OutputFile::Write(file, png, &error);
     SDL_FreeSurface(s);
-    if (rc != 0) {
-        error = "cannot write " + file + ": " + IMG_GetError();
-        return false;
-    }
+    if (!ok) return false;
     if (out) *out = {width, height, columns, perColumn};
     engine::Log::Info("building of level " + std::to_string(setup.levelNumber) + " drawn to " + file + " (" +
                       std::to_string(columns) + " column(s), " + std::to_string(width) + "x" + std::to_string(height) + ")");

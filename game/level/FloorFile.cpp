@@ -376,12 +376,6 @@ FloorDesign ParseFloorFile(const std::string& text, const std::string& file) {
 namespace {
 
 bool Registered(const char* type) { return engine::ComponentRegistry::Find(type) != nullptr; }
-// The first registered type of a list; empty when none is.
-std::string FirstRegistered(std::initializer_list<const char*> types) {
-    for (const char* t : types)
-        if (Registered(t)) return t;
-    return {};
-}
 
 engine::Data Vec(float x, float y) {
     engine::Data v = engine::Data::Array();
@@ -755,19 +749,14 @@ engine::Data FloorObjectData(const FloorDesign& d) {
                 continue;
             }
         }
-        // No template for the kind: a plain enemy entity that is switched and counted.
-        std::string type = FirstRegistered({a.className.c_str(), "EnemyPlace"});
-        engine::Data o = Obj(a.guard ? "Guard" : "Hazard", CellX(a.col), CellY(a.row), "Enemy");
-        if (!type.empty()) {
-            engine::Data e = Comp(type);
-            e.set("gameEntity", NameOf(EntityNames(), a.gameEntity));
-            e.set("minLevel", a.minLevel);
-            e.set("maxLevel", a.maxLevel);
-            e.set("baseAttributes", Attributes(a.attributes));
-            AddComponent(o, std::move(e));
-        }
-        AddBox(o, 0.8f, a.guard ? 1.6f : 0.9f, true);
-        AddPush(kids, std::move(o));
+        // Without its kind's template a guard or hazard would stand there
+        // unseen and harmless: the floor does not build, naming the template.
+        const std::string path = a.guard ? GuardTemplatePath(a.gameEntity) : HazardTemplatePath(a.className);
+        auto where = engine::Resources::FindFile(path, {".json"});
+        throw engine::DataError(d.file + ":" + std::to_string(a.line) + ": " + (a.guard ? "guard" : "hazard") +
+                                ": the template " + path +
+                                (where ? " (" + *where + ") does not load"
+                                       : " is missing (" + engine::Resources::RelativeFile(path, ".json") + ")"));
     }
     auto place = [&](const char* n, bool has, int col, int row, const char* comp) {
         if (!has) return;

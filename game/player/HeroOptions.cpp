@@ -1,12 +1,12 @@
 // Command-line options of the hero and the level scene.
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 
 #include "engine/core/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/OutputFile.h"
 #include "foundation/Globals.h"
 #include "player/InputSource.h"
 
@@ -26,11 +26,9 @@ bool ScriptFile(const std::string& v) {
 // Checked before the run, so a long session is not played for nothing.
 bool RecordFile(const std::string& v) {
     if (v.empty()) return false;
-    std::error_code ec;
-    std::filesystem::path dir = std::filesystem::path(v).parent_path();
-    if (dir.empty()) dir = ".";
-    if (std::filesystem::is_directory(dir, ec)) return true;
-    std::fprintf(stderr, "nabber: cannot record to %s: the folder %s does not exist\n", v.c_str(), dir.string().c_str());
+    std::string err;
+    if (engine::OutputFile::CheckPath(v, &err)) return true;
+    std::fprintf(stderr, "nabber: cannot record: %s\n", err.c_str());
     return false;
 }
 }  // namespace
@@ -102,10 +100,12 @@ std::shared_ptr<InputSource> MakeDefaultInputSource() {
                 : RecordingInputSource(std::make_unique<Forward>(std::move(inner))), path(std::move(path)) {}
             ~SavingRecorder() override {
                 std::string err;
-                if (Save(path, err))
+                if (Save(path, err)) {
                     engine::Log::Info("input recorded to " + path);
-                else
+                } else {
                     engine::Log::Error(err);
+                    engine::Runtime::Get().ReportExitCode(1);
+                }
             }
             struct Forward : InputSource {
                 explicit Forward(std::shared_ptr<InputSource> s) : s(std::move(s)) {}

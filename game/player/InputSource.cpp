@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "engine/platform/OutputFile.h"
 #include "engine/platform/Storage.h"
 
 namespace {
@@ -168,7 +169,7 @@ std::string RecordingInputSource::ScriptText() const { return InputScript::Write
 
 bool RecordingInputSource::Save(const std::string& path, std::string& error) const {
     std::string err;
-    if (!engine::Storage::WriteAtomic(path, ScriptText(), &err)) {
+    if (!engine::OutputFile::Write(path, ScriptText(), &err)) {
         error = "cannot write the input recording " + path + (err.empty() ? "" : ": " + err);
         return false;
     }

@@ -125,8 +125,10 @@ TEST_F(SceneDataTest, FieldsOfEveryKindAreSetByName) {
 TEST_F(SceneDataTest, DataErrorsNameFileObjectAndFieldAndKeepTheOldScene) {
     Write("scenes/Good.json", R"({"objects": [{"name": "Keep"}]})");
     ASSERT_TRUE(Runtime::Get().LoadSceneNow("Good"));
+    const std::string deep = std::string(25000, '[') + std::string(25000, ']');
+    const std::string deepScene = R"({"objects": [{"name": "P", "components": [{"type": "Probe", "list": )" + deep + "}]}]}";
     struct Case {
-        const char* json;
+        std::string json;
         const char* expect;
     } cases[] = {
         {R"({"objects": [{"name": "P", "components": [{"type": "Probe", "count": "x"}]}]})", "object \"P\": field \"Probe.count\": expected a number"},
@@ -137,6 +139,8 @@ TEST_F(SceneDataTest, DataErrorsNameFileObjectAndFieldAndKeepTheOldScene) {
         {R"({"objects": [{"name": "P", "layer": 99}]})", "field \"layer\": unknown layer"},
         {R"({"objects": [{"name": "P", "components": [{"type": "Probe", "onClick": [{"component": "Probe", "action": "Fly"}]}]}]})", "Probe has no action \"Fly\""},
         {R"({"objects": [ broken )", "not valid JSON"},
+        {deepScene, "Bad.json:1: nested more than 128 levels deep"},
+        {"{\"objects\": [\n" + deep + "]}", "Bad.json:2: nested more than 128 levels deep"},
     };
     for (auto& c : cases) {
         Write("scenes/Bad.json", c.json);
@@ -148,6 +152,12 @@ TEST_F(SceneDataTest, DataErrorsNameFileObjectAndFieldAndKeepTheOldScene) {
         EXPECT_NE(GameObject::Find("Keep"), nullptr);
     }
     EXPECT_EQ(Probe::awakeCount, 0);  // nothing of a bad scene ever woke
+    // A template nested as deep is refused the same way, naming its file.
+    Write("items/Deep.json", R"({"name": "D", "components": [{"type": "Probe", "list": )" +
+                                 std::string(25000, '[') + std::string(25000, ']') + "}]}");
+    LogCapture cap;
+    EXPECT_FALSE(Resources::Load("Items/Deep"));
+    EXPECT_TRUE(cap.Contains("Deep.json:1: nested more than 128 levels deep"));
 }
 
 TEST_F(SceneDataTest, PersistentObjectSurvivesSceneChange) {

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/core/Log.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Storage.h"
@@ -75,6 +79,90 @@ TEST_F(PlatformTest, PreferencesPersistInTheDataFolder) {
     Preferences::DeleteKey("OptedInGameServices");
     Preferences::Reload();
     EXPECT_FALSE(Preferences::HasKey("OptedInGameServices"));
+}
+
+namespace {
+std::string ReadFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    return Storage::ReadAll(path, bytes) ? std::string(bytes.begin(), bytes.end()) : std::string("<none>");
+}
+}  // namespace
+
+// A preferences file the game cannot use is kept aside whole before anything
+// is written over it; the values it could read stay, the rest are refused.
+TEST_F(PlatformTest, UnusablePreferencesFileIsKeptAsideAndSaid) {
+    ScopedClock clock(DateTime::FromParts(2026, 12, 23, 14, 5, 9));
+    struct Case {
+        const char* what;
+        std::string text;
+        int reducedFlashing;  // what the file now reads as
+        int jumpKey;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"damaged", "{\"ReducedFlashing\": 1, \"KeyJump\": 44", 0, 0, "is unreadable"},
+        {"not an object", "[1, 2]", 0, 0, "not a JSON object"},
+        {"oversize", "{\"KeyJump\": 44}" + std::string((1 << 20), ' '), 0, 0,
+         "1048591 bytes, more than the 1048576 a preferences file may have"},
+        {"out of range", "{\"ReducedFlashing\": 4294967297, \"KeyJump\": 44}", 0, 44,
+         "ReducedFlashing = 4294967297"},
+        {"not an integer", "{\"ReducedFlashing\": 1.5, \"KeyJump\": 44}", 0, 44, "ReducedFlashing = 1.5"},
+    };
+    const std::string aside = Preferences::FilePath() + ".unreadable.20261223-140509";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(aside);
+        ASSERT_TRUE(Storage::WriteAtomic(Preferences::FilePath(), c.text));
+        Preferences::Reload();
+        LogCapture log;
+        EXPECT_EQ(Preferences::GetInt("ReducedFlashing"), c.reducedFlashing);
+        EXPECT_EQ(Preferences::GetInt("KeyJump"), c.jumpKey);
+        EXPECT_TRUE(log.Contains(c.logged)) << (log.texts().empty() ? "" : log.texts().back());
+        EXPECT_TRUE(log.Contains("kept as " + aside));
+        EXPECT_EQ(ReadFile(aside), c.text);
+        // The next write keeps only what was good; the kept file stays as it was.
+        Preferences::SetInt("Fullscreen", 1);
+        Preferences::Reload();
+        EXPECT_EQ(Preferences::GetInt("KeyJump"), c.jumpKey);
+        EXPECT_EQ(Preferences::GetInt("Fullscreen"), 1);
+        EXPECT_EQ(ReadFile(aside), c.text);
+        Preferences::DeleteAll();
+    }
+}
+
+// Output files are written only as regular files: whatever else stands at
+// the path is refused, named and left exactly as it was.
+TEST_F(PlatformTest, OutputFilesAreWrittenOnlyAsRegularFiles) {
+    namespace fs = std::filesystem;
+    const std::string dir = dataDir();
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0644), 0);
+    fs::create_directories(dir + "/folder");
+    const bool device = ::mknod((dir + "/device").c_str(), S_IFCHR | 0644, ::makedev(1, 7)) == 0;  // as /dev/full
+    for (const char* name : {"fifo", "folder", "device"}) {
+        if (std::string(name) == "device" && !device) continue;  // making a device needs root
+        SCOPED_TRACE(name);
+        const std::string path = dir + "/" + name;
+        struct stat before {};
+        ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+        std::string err;
+        EXPECT_FALSE(OutputFile::CheckPath(path, &err));
+        EXPECT_FALSE(OutputFile::Write(path, std::string("picture"), &err));
+        EXPECT_EQ(err, path + " is not a regular file; it is left as it is");
+        struct stat after {};
+        ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_rdev, before.st_rdev);
+    }
+    std::string err;
+    EXPECT_FALSE(OutputFile::Write(dir + "/no/such/folder/x.png", std::string("x"), &err));
+    EXPECT_EQ(err, "cannot write " + dir + "/no/such/folder/x.png: the folder " + dir + "/no/such/folder does not exist");
+    // A file is replaced whole; a link to one is followed and stays a link.
+    ASSERT_TRUE(OutputFile::Write(dir + "/shot.png", std::string("first")));
+    fs::create_symlink(dir + "/shot.png", dir + "/link.png");
+    ASSERT_TRUE(OutputFile::Write(dir + "/link.png", std::string("second")));
+    EXPECT_TRUE(fs::is_symlink(dir + "/link.png"));
+    EXPECT_EQ(ReadFile(dir + "/shot.png"), "second");
+    EXPECT_FALSE(fs::exists(dir + "/shot.png.tmp-" + std::to_string(::getpid())));
 }
 
 TEST_F(PlatformTest, DatesAreDotNetTicks) {

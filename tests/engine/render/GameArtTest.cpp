@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Assets.h"
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Art.h"
 
@@ -76,3 +79,16 @@ TEST(GameArt, HazardsPlatformAndLootHolderSprites) {
 }
 
 }  // namespace
+
+// A picture asked for by code and missing is named once; a data file naming
+// one is a data error instead (its own message), not logged twice.
+TEST(GameArt, AMissingPictureIsNamedOnce) {
+    engine::LogCapture log;
+    EXPECT_FALSE(engine::SpriteLibrary::Get("icons/no_such_picture"));
+    EXPECT_FALSE(engine::SpriteLibrary::Get("icons/no_such_picture"));
+    auto lines = log.texts();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "no picture named \"icons/no_such_picture\" in the art; nothing is drawn for it"),
+              1);
+    EXPECT_TRUE(engine::SpriteLibrary::Get("icons/coin"));
+}

@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
@@ -252,12 +253,15 @@ TEST_F(AudioManagersTest, BothSurviveSceneChangesAndTheSpeedHandlerStaysSubscrib
     MsgBus::MessageBus::Instance().Publish(MSG_IncreaseAudioSpeed(0.5f));
 }
 
-TEST_F(AudioManagersTest, MissingClipsAreSilentWithLengthZero) {
+TEST_F(AudioManagersTest, MissingClipsAreSilentWithLengthZeroAndNamed) {
     // Only the rig's folder: no clip resource can be found.
     std::vector<std::string> saved = engine::Assets::Roots();
     for (auto& r : saved) engine::Assets::RemoveRoot(r);
     engine::Assets::AddRoot(root_);
+    engine::LogCapture log;
     Boot();
+    EXPECT_TRUE(log.Contains("SoundManager: no sound clip \"Siren\" (audio/Siren.wav); that effect is silent"));
+    EXPECT_TRUE(log.Contains("MusicManager: no music clip \"MainMenuMusic\" (audio/MainMenuMusic.wav); that track is silent"));
     for (auto& r : saved)
         if (r != root_) engine::Assets::AddRoot(r, false);
     EXPECT_FLOAT_EQ(sound->GetAudioClipLength(AudioType::Siren), 0.0f);

@@ -308,3 +308,52 @@ TEST_F(FloorResources, AGuardLineNamingTheWrongClassStopsTheFloor) {
     EXPECT_TRUE(log.Contains("FloorType-9.floor:14: guard: the template of Ghost is a NightPatroller, not a Patroller"))
         << (log.texts().empty() ? "" : log.texts().back());
 }
+
+// A floor's guards, hazards and pick-ups come from templates: one that is
+// missing, or a coin without its value, stops the floor and --check-floors
+// names it, instead of an unseen guard or a coin worth nothing.
+TEST_F(FloorResources, MissingOrIncompleteTemplatesFailTheFloorCheckNamingThem) {
+    namespace fs = std::filesystem;
+    std::string coin = Real("items/Coin.json");
+    const size_t value = coin.find("\"value\": 10,");
+    ASSERT_NE(value, std::string::npos);
+    struct Case {
+        const char* what;
+        const char* hide;     // a real file taken away
+        std::string coinJson;  // a coin template of the fixture's own
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a guard's template", "enemies/Cop1.json", "", "guard: the template Enemies/Cop1 is missing (enemies/Cop1.json)"},
+        {"a hazard's template", "hazards/TeslaCoil.json", "",
+         "hazard: the template Hazards/TeslaCoil is missing (hazards/TeslaCoil.json)"},
+        {"a coin's value", nullptr, std::string(coin).erase(value, 12),
+         "Coin.json: object \"Coin\": field \"Collectible.value\": must be set"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string copy = dataDir() + "/real-copy";
+        fs::remove_all(copy);
+        fs::remove(root_ + "/items/Coin.json");
+        if (c.hide) {
+            fs::copy(realRoot_, copy, fs::copy_options::recursive);
+            fs::remove(copy + "/" + c.hide);
+            engine::Assets::RemoveRoot(realRoot_);
+            engine::Assets::AddRoot(copy, false);
+        }
+        if (!c.coinJson.empty()) Write("items/Coin.json", c.coinJson);
+        engine::Resources::ClearCache();
+        leveltest::ClearLevelCaches();
+        std::string found;
+        for (auto& p : level::CheckFloors()) found += p.design + ": " + p.rule + ": " + p.detail + "\n";
+        if (c.hide) {
+            engine::Assets::RemoveRoot(copy);
+            engine::Assets::AddRoot(realRoot_, false);
+        }
+        EXPECT_NE(found.find(c.named), std::string::npos) << found;
+        EXPECT_NE(found.find("does not build"), std::string::npos) << found;
+    }
+    fs::remove(root_ + "/items/Coin.json");
+    engine::Resources::ClearCache();
+    leveltest::ClearLevelCaches();
+}

@@ -5,6 +5,8 @@
 #include <map>
 
 #include "engine/core/CommandLine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "HeroWorld.h"
 #include "foundation/Globals.h"
 #include "player/InputManager.h"
@@ -291,6 +293,23 @@ TEST_F(InputTest, EveryLevelRunRecordsItsOwnScript) {
     EXPECT_EQ(RecordingInputSource::NumberedPath("a/run.input", 1), "a/run.input");
     EXPECT_EQ(RecordingInputSource::NumberedPath("a/run.input", 2), "a/run-2.input");
     EXPECT_EQ(RecordingInputSource::NumberedPath("run", 3), "run-3");
+}
+
+// A recording that cannot be written is said and makes the run fail.
+TEST_F(InputTest, ARecordingThatIsNotWrittenFailsTheRun) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(dataDir()) / "gone";
+    fs::create_directories(dir);
+    engine::CommandLine::Set("--record", (dir / "run.input").string());
+    engine::LogCapture log;
+    {
+        auto source = MakeDefaultInputSource();
+        source->BeginFrame();
+        fs::remove_all(dir);  // the folder went away while the level ran
+    }
+    engine::CommandLine::Clear();
+    EXPECT_TRUE(log.Contains("cannot write the input recording " + (dir / "run").string()));
+    EXPECT_EQ(engine::Runtime::Get().TakeExitCode(), 1);
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 // Each analytics event as one JSON line of analytics.jsonl, with its parameters.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <nlohmann/json.hpp>
 
 #include "ServicesFixture.h"
@@ -103,6 +109,49 @@ TEST_F(AnalyticsTest, AFolderThatCannotBeWrittenDropsEventsQuietly) {
     int warnings = 0;
     for (auto& l : log.lines()) warnings += l.level == engine::LogLevel::Warning ? 1 : 0;
     EXPECT_EQ(warnings, 1);
+}
+
+// A line cut off by a full disk is ended before the next event, so every
+// later line still reads as one event.
+TEST_F(AnalyticsTest, ATornLastLineIsEndedBeforeTheNextEvent) {
+    const std::string torn = "{\"time\":\"2026-12-24T19:00:00Z\",\"event\":\"LevelPas";
+    for (const std::string& before : {torn, "{\"event\":\"Whole\"}\n" + torn, std::string()}) {
+        SCOPED_TRACE(before);
+        {
+            std::ofstream out(dataDir() + "/analytics.jsonl", std::ios::binary | std::ios::trunc);
+            out << before;
+        }
+        AnalyticsManager::SendSuccessPurchaseData("com.oxlumen.clock.x3");
+        AnalyticsManager::SendSuccessPurchaseData("com.oxlumen.emp.x5");
+        std::ifstream in(dataDir() + "/analytics.jsonl");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(json::parse(lines[lines.size() - 2])["parameters"]["ProductID"], "com.oxlumen.clock.x3");
+        EXPECT_EQ(json::parse(lines.back())["parameters"]["ProductID"], "com.oxlumen.emp.x5");
+        if (!before.empty()) {
+            EXPECT_EQ(lines[lines.size() - 3], torn);
+        }
+    }
+}
+
+// Something other than a file in its place (a FIFO nobody reads) is refused
+// at once and named; the game goes on.
+TEST_F(AnalyticsTest, AFifoInTheFilesPlaceIsRefusedWithoutBlocking) {
+    const std::string path = dataDir() + "/analytics.jsonl";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    Oxlumen::NabberNed::Analytics::LocalAnalyticsService service;
+    auto done = std::async(std::launch::async, [&] { service.CustomEvent("LevelPassed", {}); });
+    if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);  // lets the stuck writer go
+        done.wait();
+        ::close(fd);
+        FAIL() << "the event waited for a reader of the FIFO";
+    }
+    EXPECT_TRUE(log.Contains("Analytics: cannot append to " + path + " (not a regular file); events are dropped"));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace
