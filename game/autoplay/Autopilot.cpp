@@ -1,0 +1,417 @@
+#include "autoplay/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "enemies/FlyingPlatform.h"
+#include "enemies/Laser.h"
+#include "enemies/NightPatroller.h"
+#include "enemies/Patroller.h"
+#include "enemies/PoisonPatroller.h"
+#include "enemies/StaticEnemy.h"
+#include "enemies/SteamSpout.h"
+#include "enemies/TeslaCoil.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/CharacterMotor.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/ui/Navigation.h"
+#include "foundation/GameData.h"
+#include "foundation/GameManager.h"
+#include "foundation/MessageBus.h"
+#include "items/EffectManager.h"
+#include "level/LevelInfo.h"
+#include "player/PlayerController.h"
+#include "progress/SettingsInfo.h"
+#include "ui/PauseMenu.h"
+
+namespace {
+
+constexpr float kRun = 10;          // the hero's run, units a second
+constexpr float kHalfWidth = 0.35f;  // half his box
+constexpr float kFallSeconds = 0.45f;
+// A newcomer sees and acts a quarter of a second late.
+constexpr int kNewcomerDelay = 15;
+// The slots' keys: invisibility, adrenaline, time machine, EMP.
+constexpr HeroKey kSlotKey[4] = {HeroKey::Slot1, HeroKey::Slot2, HeroKey::Slot3, HeroKey::Slot4};
+
+// Floor position of the room (or the slab's hole under it) the feet are in:
+// floor p's slab top is at y = -5p, its room reaches 4 units up.
+int FloorAt(float feetY, int numFloors) {
+    int p = static_cast<int>(std::floor((4.0f - feetY) / level::kFloorHeight));
+    return std::clamp(p, 0, std::max(0, numFloors - 1));
+}
+
+// Seconds an actor costs a hero who plays well and passes it.
+float PassCost(const level::FloorActor& a) {
+    const std::string& c = a.className;
+    if (c == "Patroller") return 0.15f;
+    if (c == "PoisonPatroller") return 0.4f;
+    if (c == "NightPatroller") return a.gameEntity == 16 ? 1.2f : 0.6f;  // a bat flies too high to jump
+    if (c == "StaticEnemy") return 0.12f;
+    if (c == "TeslaCoil") return 0.2f;
+    if (c == "SteamSpout") return 0.1f;
+    if (c == "Laser") return 1.0f;
+    return 0.3f;
+}
+
+}  // namespace
+
+bool ParseAutopilotSkill(const std::string& name, AutopilotSkill& out) {
+    if (name == "best") out = AutopilotSkill::Best;
+    else if (name == "newcomer") out = AutopilotSkill::Newcomer;
+    else return false;
+    return true;
+}
+
+const char* AutopilotSkillName(AutopilotSkill s) { return s == AutopilotSkill::Best ? "best" : "newcomer"; }
+
+AutoplayResult& LastAutoplayResult() {
+    static AutoplayResult r;
+    return r;
+}
+
+float AutopilotInputSource::Hole::x() const {
+    return (level::CellX(from) + level::CellX(to)) / 2;
+}
+
+AutopilotInputSource::AutopilotInputSource(AutopilotSkill skill) : skill_(skill) {
+    MsgBus::MessageBus::Instance().Subscribe<MSG_GameOver>(this, &AutopilotInputSource::HandleGameOver);
+    subscribed_ = true;
+}
+
+AutopilotInputSource::~AutopilotInputSource() {
+    if (subscribed_) MsgBus::MessageBus::Instance().Unsubscribe<MSG_GameOver>(this, &AutopilotInputSource::HandleGameOver);
+    LastAutoplayResult().running = false;
+}
+
+void AutopilotInputSource::HandleGameOver(const MSG_GameOver&) {
+    AutoplayResult& r = LastAutoplayResult();
+    if (gameOver_) return;
+    gameOver_ = true;
+    r.caught = true;
+    r.caughtPosition = position_;
+}
+
+const level::FloorDesign* AutopilotInputSource::Design(int position) const {
+    size_t i = static_cast<size_t>(position) + 1;  // the ceiling comes first
+    return i < plan_.floors.size() ? plan_.floors[i].floor : nullptr;
+}
+
+bool AutopilotInputSource::Prepare() {
+    GameData& gd = GameManager::EnsureGameData();
+    if (!gd.settingsInfo || !gd.levelInfo) return false;
+    const bool tutorial = gd.settingsInfo->showTutorial;
+    setup_ = level::LevelSetup::For(gd.levelNumber, gd.settingsInfo->difficultyLevel, tutorial);
+    plan_ = level::PlanBuilding(setup_, 100L * setup_.totalFloors);
+    numFloors_ = setup_.totalFloors;
+    if (!plan_.ok || static_cast<int>(plan_.floors.size()) != numFloors_ + 1) {
+        engine::Log::Error("autoplay: the building's plan does not match the level (" + plan_.error + ")");
+        return false;
+    }
+    holes_.assign(static_cast<size_t>(numFloors_), {});
+    for (int p = 0; p < numFloors_; ++p) {
+        const level::FloorDesign* d = Design(p);
+        if (!d || d->hasFinish) continue;
+        for (int c : d->Holes()) {
+            auto& hs = holes_[static_cast<size_t>(p)];
+            if (!hs.empty() && hs.back().to == c - 1) hs.back().to = c;
+            else hs.push_back({c, c});
+        }
+    }
+    // From the bottom up: the quickest way to the finish from each hole.
+    costLeft_.assign(static_cast<size_t>(numFloors_), {});
+    for (int p = numFloors_ - 2; p >= 0; --p) {
+        const int q = p + 1;
+        const level::FloorDesign* below = Design(q);
+        for (const Hole& h : holes_[static_cast<size_t>(p)]) {
+            float best = std::numeric_limits<float>::infinity();
+            if (below && below->hasFinish) {
+                best = WalkCost(q, h.x(), level::CellX(below->finishCol));
+            } else {
+                const auto& next = holes_[static_cast<size_t>(q)];
+                for (size_t k = 0; k < next.size(); ++k)
+                    best = std::min(best, WalkCost(q, h.x(), next[k].x()) + kFallSeconds + costLeft_[static_cast<size_t>(q)][k]);
+            }
+            costLeft_[static_cast<size_t>(p)].push_back(best);
+        }
+    }
+    actors_.assign(static_cast<size_t>(numFloors_), {});
+    actorsRead_.assign(static_cast<size_t>(numFloors_), false);
+    for (FlyingPlatform* fp : engine::Runtime::Get().FindObjectsOfType<FlyingPlatform>()) platforms_.emplace_back(fp);
+
+    AutoplayResult& r = LastAutoplayResult();
+    r = AutoplayResult{};
+    r.running = true;
+    r.level = gd.levelNumber;
+    r.skill = skill_;
+    r.totalFloors = numFloors_;
+    const float d = gd.settingsInfo->difficultyLevel;
+    r.difficulty = tutorial ? "Tutorial" : d <= 1 ? "Easy" : d <= 2 ? "Normal" : "Hard";
+    for (auto& fp : platforms_)
+        if (FlyingPlatform* p = fp.get()) r.platformSpeed = p->descendSpeed;
+    for (int k = 4; k <= 7; ++k) r.itemsCarried += std::max(0, gd.settingsInfo->inventory[static_cast<size_t>(k)].activeCount);
+    return true;
+}
+
+float AutopilotInputSource::WalkCost(int position, float fromX, float toX) const {
+    const level::FloorDesign* d = Design(position);
+    float cost = std::fabs(toX - fromX) / kRun;
+    if (!d) return cost;
+    const int lo = static_cast<int>(std::floor(std::min(fromX, toX) + 10)),
+              hi = static_cast<int>(std::floor(std::max(fromX, toX) + 10));
+    for (int c = lo; c <= hi; ++c)
+        if (d->Solid(c, level::kFloorRows - 2)) cost += 0.03f;  // a block to jump
+    for (const level::FloorActor& a : d->actors) {
+        if (!level::Appears(setup_.levelNumber, setup_.lit, a.minLevel, a.maxLevel, a.attributes)) continue;
+        const int reach = a.guard ? 0 : (a.className == "Laser" ? 3 : 1);
+        const int aLo = std::min(a.routeFrom, a.col) - reach, aHi = std::max(a.routeTo, a.col) + reach;
+        if (!a.guard && a.className != "Laser" && a.className != "SteamSpout" && a.className != "TeslaCoil" &&
+            a.className != "StaticEnemy")
+            continue;
+        if (aHi >= lo && aLo <= hi) cost += PassCost(a);
+    }
+    return cost;
+}
+
+int AutopilotInputSource::ChooseHole(int position, float x) const {
+    if (position < 0 || position >= numFloors_) return -1;
+    const auto& hs = holes_[static_cast<size_t>(position)];
+    int best = -1;
+    float bestCost = std::numeric_limits<float>::infinity();
+    for (size_t k = 0; k < hs.size(); ++k) {
+        float c = skill_ == AutopilotSkill::Newcomer
+                      ? std::fabs(hs[k].x() - x)
+                      : WalkCost(position, x, hs[k].x()) + costLeft_[static_cast<size_t>(position)][k];
+        if (c < bestCost) {
+            bestCost = c;
+            best = static_cast<int>(k);
+        }
+    }
+    return best;
+}
+
+const std::vector<AutopilotInputSource::Actor>& AutopilotInputSource::ActorsOn(int position) {
+    static const std::vector<Actor> none;
+    if (position < 0 || position >= numFloors_) return none;
+    auto& list = actors_[static_cast<size_t>(position)];
+    if (actorsRead_[static_cast<size_t>(position)]) return list;
+    actorsRead_[static_cast<size_t>(position)] = true;
+    engine::GameObject* level = engine::GameObject::Find("Level");
+    engine::Transform* floors = level ? level->transform()->Find("Floors") : nullptr;
+    engine::Transform* floor = nullptr;
+    if (floors && position < floors->childCount()) floor = floors->GetChild(position);
+    else if (level && position == numFloors_ - 1)
+        if (engine::Transform* g = level->transform()->Find("GroundFloor")) floor = g;
+    if (!floor) return list;
+    for (abaseEntity* e : floor->gameObject()->GetComponentsInChildren<abaseEntity>(true)) {
+        Actor a;
+        a.c = engine::Ref<engine::Component>(e);
+        if (auto* n = dynamic_cast<NightPatroller*>(e)) a.kind = n->gameEntity == GameEntities::Bat ? Actor::Flier : Actor::Fright;
+        else if (dynamic_cast<PoisonPatroller*>(e)) a.kind = Actor::Poison;
+        else if (dynamic_cast<Patroller*>(e)) a.kind = Actor::Guard;
+        else if (dynamic_cast<TeslaCoil*>(e)) a.kind = Actor::Coil;
+        else if (dynamic_cast<StaticEnemy*>(e)) a.kind = Actor::Dog;
+        else if (dynamic_cast<SteamSpout*>(e)) a.kind = Actor::Steam;
+        else if (dynamic_cast<Laser*>(e)) a.kind = Actor::Laser;
+        else continue;
+        list.push_back(a);
+    }
+    return list;
+}
+
+float AutopilotInputSource::PlatformBottom() {
+    float bottom = std::numeric_limits<float>::infinity();
+    for (auto& ref : platforms_) {
+        FlyingPlatform* fp = ref.get();
+        if (!fp || !fp->gameObject()->activeInHierarchy()) continue;
+        float b = fp->transform()->position().y - 0.75f;
+        if (auto* box = fp->gameObject()->GetComponent<engine::Collider2D>()) b = box->bounds().y;
+        bottom = std::min(bottom, b);
+    }
+    return bottom;
+}
+
+void AutopilotInputSource::BeginFrame() {
+    before_ = now_;
+    InputBits out = 0;
+    if (!failed_) Decide(out);
+    now_ = out;
+    ++frame_;
+}
+
+void AutopilotInputSource::Decide(InputBits& out) {
+    GameData& gd = GameManager::EnsureGameData();
+    LevelInfo& info = *gd.levelInfo;
+    // Windows that hold the game (the help window, hints) are closed first,
+    // and a pause is resumed: a tap of Escape, every other frame.
+    if (engine::UINavigation::TopPanel() || PauseMenu::isGamePaused) {
+        if (!escapeSent_) out |= PressBit(HeroKey::Escape);
+        escapeSent_ = !escapeSent_;
+        return;
+    }
+    escapeSent_ = false;
+    if (!prepared_) {
+        prepared_ = true;
+        if (!Prepare()) {
+            failed_ = true;
+            return;
+        }
+    }
+    PlayerController* pc = info.playerController.get();
+    if (!pc || !pc->characterController) return;
+    AutoplayResult& r = LastAutoplayResult();
+    r.frames = frame_;
+    if (!r.lootTaken)
+        for (auto& ref : platforms_)
+            if (FlyingPlatform* fp = ref.get(); fp && fp->descending) r.lootTaken = true;
+    if (gameOver_) return;
+    if (pc->movementData.movementState == MovementState::DEAD) r.dead = true;
+    const engine::Vec2 pos = pc->transform()->position();
+    const int p = FloorAt(pos.y, numFloors_);
+    r.lowestPosition = std::max(r.lowestPosition, p);
+    if (r.lootTaken) {
+        r.secondsAfterLoot += engine::Time::unscaledDeltaTime;
+        // The lead counts once the platforms move (they wait at the roof first).
+        bool moving = false;
+        for (auto& ref : platforms_)
+            if (FlyingPlatform* fp = ref.get(); fp && fp->descending && fp->startDelay <= 0) moving = true;
+        if (moving) r.leastLead = std::min(r.leastLead, PlatformBottom() - pc->boxTop());
+        int left = 0;
+        for (int k = 4; k <= 7; ++k) left += std::max(0, gd.settingsInfo->inventory[static_cast<size_t>(k)].activeCount);
+        r.itemsUsed = std::max(0, r.itemsCarried - left);
+    }
+
+    if (p != position_) {
+        position_ = p;
+        hole_ = -1;
+        landedFrame_ = -1;
+        stuckFrames_ = 0;
+        jumpAt_ = -1;
+    }
+    const level::FloorDesign* d = Design(p);
+    if (!d) return;
+    const bool top = p == 0, ground = d->hasFinish;
+    if (!ground && hole_ < 0 && (!top || r.lootTaken)) hole_ = ChooseHole(p, pos.x);
+
+    float target = pos.x;
+    if (top && !r.lootTaken && d->hasLoot) target = level::CellX(d->lootCol);
+    else if (ground) target = level::CellX(d->finishCol);
+    else if (hole_ >= 0) target = holes_[static_cast<size_t>(p)][static_cast<size_t>(hole_)].x();
+
+    const float localY = pos.y + level::kFloorHeight * static_cast<float>(p);
+    // Through the slab's hole: straight down, or he catches its edge.
+    if (localY < -0.05f) return;
+    const bool grounded = pc->characterController->isGrounded();
+    if (grounded && landedFrame_ < 0) landedFrame_ = frame_;
+    // A newcomer takes in a floor only once he stands on it, a moment late.
+    if (skill_ == AutopilotSkill::Newcomer && !top && (landedFrame_ < 0 || frame_ - landedFrame_ < kNewcomerDelay)) return;
+
+    if (skill_ == AutopilotSkill::Best) UseItems(out, *pc);
+    Steer(out, *pc, p, target);
+    lastX_ = pos.x;
+}
+
+void AutopilotInputSource::Steer(InputBits& out, PlayerController& pc, int position, float target) {
+    const engine::Vec2 pos = pc.transform()->position();
+    const float dx = target - pos.x, v = pc.movementData.velocity.x;
+    const int dir = dx > 0 ? 1 : -1;
+    const bool grounded = pc.characterController->isGrounded();
+    auto hold = [&](int toward) { out |= KeyBit(toward > 0 ? HeroKey::Right : HeroKey::Left); };
+    if (grounded) {
+        if (std::fabs(dx) <= 0.3f) {
+            stuckFrames_ = 0;
+            return;
+        }
+        hold(dir);
+        if (jumpAt_ >= 0 && frame_ >= jumpAt_) {
+            out |= PressBit(HeroKey::Space);
+            jumpAt_ = -1;
+        } else if (jumpAt_ < 0 && WantJump(pc, position, dir, target)) {
+            // The newcomer's hands follow a quarter of a second after he sees it.
+            if (skill_ == AutopilotSkill::Newcomer) jumpAt_ = frame_ + kNewcomerDelay;
+            else out |= PressBit(HeroKey::Space);
+        }
+        return;
+    }
+    // In the air: over a block keep going; near the target brake, else steer to it.
+    const level::FloorDesign* d = Design(position);
+    const float localY = pos.y + level::kFloorHeight * static_cast<float>(position);
+    if (d && localY < 1.3f && std::fabs(v) > 1) {
+        const int vdir = v > 0 ? 1 : -1;
+        for (float ahead : {-kHalfWidth, 0.0f, kHalfWidth, kHalfWidth + 0.6f}) {
+            const int c = static_cast<int>(std::floor(pos.x + static_cast<float>(vdir) * ahead + 10));
+            if (d->Solid(c, level::kFloorRows - 2)) {
+                hold(vdir);
+                return;
+            }
+        }
+    }
+    if (v * dx > 0 && std::fabs(v) / 5 > std::fabs(dx) + 0.15f) hold(-dir);
+    else if (std::fabs(dx) > 0.3f) hold(dir);
+}
+
+bool AutopilotInputSource::WantJump(PlayerController& pc, int position, int dir, float target) {
+    const engine::Vec2 pos = pc.transform()->position();
+    const level::FloorDesign* d = Design(position);
+    // Stopped by something while running: jump it.
+    if (std::fabs(pos.x - lastX_) < 0.002f) ++stuckFrames_;
+    else stuckFrames_ = 0;
+    if (stuckFrames_ >= 4) {
+        stuckFrames_ = 0;
+        return true;
+    }
+    if (skill_ == AutopilotSkill::Newcomer) return false;  // he finds blocks and guards by running into them
+    const float localY = pos.y + level::kFloorHeight * static_cast<float>(position);
+    const int row = std::clamp(level::kFloorRows - 2 - static_cast<int>(std::floor(localY + 0.01f)), 0, level::kFloorRows - 2);
+    const float front = pos.x + static_cast<float>(dir) * kHalfWidth;
+    if (d) {
+        for (float ahead = 0.05f; ahead <= 1.0f; ahead += 0.25f) {
+            const float probe = front + static_cast<float>(dir) * ahead;
+            if (static_cast<float>(dir) * (probe - target) > 0) break;
+            const int c = static_cast<int>(std::floor(probe + 10));
+            if (d->Solid(c, row)) return true;
+        }
+    }
+    // Guards and the low hazards: jump so that the top of the jump is over them.
+    const float toTarget = std::fabs(target - pos.x);
+    for (const Actor& a : ActorsOn(position)) {
+        auto* e = dynamic_cast<abaseEntity*>(a.c.get());
+        if (!e || !e->gameObject()->activeInHierarchy()) continue;
+        if (a.kind == Actor::Steam || a.kind == Actor::Laser || a.kind == Actor::Flier) continue;
+        if ((a.kind == Actor::Poison || a.kind == Actor::Fright) && (!e->active || dynamic_cast<aEnemy*>(e)->activated))
+            continue;
+        const engine::Vec2 g = e->transform()->position();
+        if (std::fabs(g.y - (pos.y + 0.75f)) > 1.2f) continue;
+        const float dist = (g.x - pos.x) * static_cast<float>(dir);
+        if (dist < 0.3f) continue;
+        if (toTarget < dist + 2.0f) continue;  // the jump would carry him past the hole
+        // Guards walk: about their speed toward or away from him.
+        const float closing = kRun + (a.kind == Actor::Guard || a.kind == Actor::Poison || a.kind == Actor::Fright ? 1.5f : 0);
+        if (dist <= closing * 0.28f + 0.2f && dist >= closing * 0.12f) return true;
+    }
+    return false;
+}
+
+void AutopilotInputSource::UseItems(InputBits& out, PlayerController& pc) {
+    AutoplayResult& r = LastAutoplayResult();
+    if (!r.lootTaken) return;
+    GameData& gd = GameManager::EnsureGameData();
+    LevelInfo& info = *gd.levelInfo;
+    const float lead = PlatformBottom() - pc.boxTop();
+    const float speed = std::max(r.platformSpeed, 1.0f);
+    if (lead > std::max(2.5f, speed * 0.8f)) return;
+    if (frame_ - lastItemFrame_ < 190) return;  // the slot cools down for 3 s
+    EffectManager* effects = info.effectManager.get();
+    if (effects && (effects->FindEffect(EffectType::EMP) || effects->FindEffect(EffectType::Clock))) return;
+    // The EMP holds the platforms; the time machine slows them.
+    for (int kind : {7, 6}) {
+        if (gd.settingsInfo->inventory[static_cast<size_t>(kind)].activeCount <= 0) continue;
+        out |= PressBit(kSlotKey[kind - 4]);
+        lastItemFrame_ = frame_;
+        return;
+    }
+}
