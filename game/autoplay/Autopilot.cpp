@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "enemies/FlyingPlatform.h"
 #include "enemies/Laser.h"
@@ -116,7 +118,9 @@ bool AutopilotInputSource::Prepare() {
     for (int p = 0; p < numFloors_; ++p) {
         const level::FloorDesign* d = Design(p);
         if (!d || d->hasFinish) continue;
+        // A block standing over part of a hole leaves only the rest to drop through.
         for (int c : d->Holes()) {
+            if (d->Solid(c, level::kFloorRows - 2)) continue;
             auto& hs = holes_[static_cast<size_t>(p)];
             if (!hs.empty() && hs.back().to == c - 1) hs.back().to = c;
             else hs.push_back({c, c});
@@ -313,6 +317,10 @@ void AutopilotInputSource::Decide(InputBits& out) {
     if (skill_ == AutopilotSkill::Best) UseItems(out, *pc);
     Steer(out, *pc, p, target);
     lastX_ = pos.x;
+    if (std::getenv("NABBER_AUTOPLAY_TRACE"))
+        std::fprintf(stderr, "trace %d p=%d x=%.2f y=%.2f ly=%.2f g=%d st=%d t=%.2f keys=%x v=%.2f\n", frame_, p, pos.x, pos.y,
+                     localY, grounded, static_cast<int>(pc->movementData.movementState), target, out,
+                     pc->movementData.velocity.x);
 }
 
 void AutopilotInputSource::Steer(InputBits& out, PlayerController& pc, int position, float target) {
@@ -322,7 +330,18 @@ void AutopilotInputSource::Steer(InputBits& out, PlayerController& pc, int posit
     const bool grounded = pc.characterController->isGrounded();
     auto hold = [&](int toward) { out |= KeyBit(toward > 0 ? HeroKey::Right : HeroKey::Left); };
     if (grounded) {
-        if (std::fabs(dx) <= 0.3f) {
+        // On a one-way platform over the way on: hold down to drop through it
+        // (walking off its end is often as quick and needs no jumps).
+        const level::FloorDesign* d = Design(position);
+        const float localY = pos.y + level::kFloorHeight * static_cast<float>(position);
+        if (d && localY > 0.5f) {
+            const int support = level::kFloorRows - 1 - static_cast<int>(std::floor(localY + 0.01f));
+            const int col = static_cast<int>(std::floor(pos.x + 10));
+            if ((d->OneWay(col, support) || d->OneWay(col - 1, support) || d->OneWay(col + 1, support)) &&
+                (std::fabs(dx) < 0.8f || stuckFrames_ > 2))
+                out |= KeyBit(HeroKey::Down);
+        }
+        if (std::fabs(dx) <= StopWithin(position)) {
             stuckFrames_ = 0;
             return;
         }
@@ -351,7 +370,16 @@ void AutopilotInputSource::Steer(InputBits& out, PlayerController& pc, int posit
         }
     }
     if (v * dx > 0 && std::fabs(v) / 5 > std::fabs(dx) + 0.15f) hold(-dir);
-    else if (std::fabs(dx) > 0.3f) hold(dir);
+    else if (std::fabs(dx) > StopWithin(position)) hold(dir);
+}
+
+// How close to the target he stops: inside the hole with his whole box.
+float AutopilotInputSource::StopWithin(int position) const {
+    if (position < 0 || position >= numFloors_ || hole_ < 0) return 0.3f;
+    const auto& hs = holes_[static_cast<size_t>(position)];
+    if (static_cast<size_t>(hole_) >= hs.size()) return 0.3f;
+    const float width = static_cast<float>(hs[static_cast<size_t>(hole_)].to - hs[static_cast<size_t>(hole_)].from + 1);
+    return std::clamp((width - 2 * kHalfWidth) / 2 - 0.04f, 0.05f, 0.3f);
 }
 
 bool AutopilotInputSource::WantJump(PlayerController& pc, int position, int dir, float target) {

@@ -82,6 +82,7 @@ private:
     bool Prepare();
     void Decide(InputBits& out);
     void Steer(InputBits& out, PlayerController& pc, int position, float targetX);
+    float StopWithin(int position) const;
     bool WantJump(PlayerController& pc, int position, int dir, float targetX);
     void UseItems(InputBits& out, PlayerController& pc);
     const std::vector<Actor>& ActorsOn(int position);
