@@ -46,6 +46,7 @@ void WatchRun() {
     struct State {
         bool armed = false;
         int lastPosition = -1, since = 0;
+        int quitIn = 0;
     };
     auto state = std::make_shared<State>();
     engine::Runtime::Get().AddEndOfFrameHook([state] {
@@ -64,11 +65,13 @@ void WatchRun() {
             }
             return;
         }
+        // The result scene records the run (and saves) in its first frames.
+        if (state->quitIn > 0 && --state->quitIn == 0) rt.RequestQuit();
         if (!state->armed) return;
         if (scene == "SuccessScene" || scene == "FailScene") {
             state->armed = false;
             Report(scene == "SuccessScene" ? "won" : "caught");
-            if (headless) rt.RequestQuit();
+            if (headless) state->quitIn = 10;
         }
     });
 }
