@@ -60,6 +60,26 @@ float PassCost(const level::FloorActor& a) {
     return 0.3f;
 }
 
+// Whether the segment from a in direction (cos, sin) of length len meets the box.
+bool SegmentHitsBox(engine::Vec2 a, float angleDeg, float len, float x0, float y0, float x1, float y1) {
+    const float r = angleDeg * 3.14159265f / 180.0f;
+    const float dx = std::cos(r) * len, dy = std::sin(r) * len;
+    float t0 = 0, t1 = 1;
+    auto clip = [&](float p, float q) {
+        if (std::fabs(p) < 1e-7f) return q >= 0;
+        const float t = q / p;
+        if (p < 0) {
+            if (t > t1) return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0) return false;
+            t1 = std::min(t1, t);
+        }
+        return true;
+    };
+    return clip(-dx, a.x - x0) && clip(dx, x1 - a.x) && clip(-dy, a.y - y0) && clip(dy, y1 - a.y) && t0 <= t1;
+}
+
 }  // namespace
 
 bool ParseAutopilotSkill(const std::string& name, AutopilotSkill& out) {
@@ -317,6 +337,7 @@ void AutopilotInputSource::Decide(InputBits& out) {
     if (skill_ == AutopilotSkill::Best) UseItems(out, *pc);
     Steer(out, *pc, p, target);
     lastX_ = pos.x;
+    // A developer's view of each decision, on standard error.
     if (std::getenv("NABBER_AUTOPLAY_TRACE"))
         std::fprintf(stderr, "trace %d p=%d x=%.2f y=%.2f ly=%.2f g=%d st=%d t=%.2f keys=%x v=%.2f\n", frame_, p, pos.x, pos.y,
                      localY, grounded, static_cast<int>(pc->movementData.movementState), target, out,
@@ -344,6 +365,21 @@ void AutopilotInputSource::Steer(InputBits& out, PlayerController& pc, int posit
         if (std::fabs(dx) <= StopWithin(position)) {
             stuckFrames_ = 0;
             return;
+        }
+        if (skill_ == AutopilotSkill::Best) {
+            const int advice = LaserAdvice(pc, position, dir, target);
+            if (advice == 1) return;  // wait for the beam to turn away
+            if (advice == 2) {
+                hold(dir);
+                out |= PressBit(HeroKey::Space);
+                return;
+            }
+            // Past a beam: blocks still want their jumps, guards not.
+            if (advice == 3) {
+                hold(dir);
+                if (WantJump(pc, position, dir, target, false)) out |= PressBit(HeroKey::Space);
+                return;
+            }
         }
         hold(dir);
         if (jumpAt_ >= 0 && frame_ >= jumpAt_) {
@@ -382,7 +418,7 @@ float AutopilotInputSource::StopWithin(int position) const {
     return std::clamp((width - 2 * kHalfWidth) / 2 - 0.04f, 0.05f, 0.3f);
 }
 
-bool AutopilotInputSource::WantJump(PlayerController& pc, int position, int dir, float target) {
+bool AutopilotInputSource::WantJump(PlayerController& pc, int position, int dir, float target, bool guards) {
     const engine::Vec2 pos = pc.transform()->position();
     const level::FloorDesign* d = Design(position);
     // Stopped by something while running: jump it.
@@ -404,6 +440,7 @@ bool AutopilotInputSource::WantJump(PlayerController& pc, int position, int dir,
             if (d->Solid(c, row)) return true;
         }
     }
+    if (!guards) return false;
     // Guards and the low hazards: jump so that the top of the jump is over them.
     const float toTarget = std::fabs(target - pos.x);
     for (const Actor& a : ActorsOn(position)) {
@@ -442,4 +479,126 @@ void AutopilotInputSource::UseItems(InputBits& out, PlayerController& pc) {
         lastItemFrame_ = frame_;
         return;
     }
+}
+
+// A turning laser stuns whoever its beam touches, once; the beam reaches
+// through the slabs into the rooms above and below. Its pivot is at body
+// height, so running past is always struck; a jump over the pivot while the
+// beam points away is not. Plays the next seconds ahead with the hero's own
+// motion and this steering, for a wait and a take-off, against the beams'
+// turning: 1 wait, 2 jump now, 3 run on without other jumps, 0 nothing to
+// gain or nothing near.
+int AutopilotInputSource::LaserAdvice(PlayerController& pc, int position, int dir, float target) {
+    const engine::Vec2 pos = pc.transform()->position();
+    const float scale = engine::Time::timeScale == 0 ? 1.0f : engine::Time::timeScale;
+    EffectManager* effects = GameManager::EnsureGameData().levelInfo->effectManager.get();
+    if (effects && effects->FindEffect(EffectType::EMP)) return 0;  // off while the EMP lasts
+    struct Beam {
+        engine::Vec2 pivot;
+        float theta0, omega;
+    };
+    std::vector<Beam> beams;
+    bool ahead = false;
+    for (int q = position - 1; q <= position + 1; ++q)
+        for (const Actor& a : ActorsOn(q)) {
+            if (a.kind != Actor::Laser) continue;
+            auto* laser = dynamic_cast<Laser*>(a.c.get());
+            if (!laser || !laser->active || !laser->gameObject()->activeInHierarchy()) continue;
+            const engine::Vec2 pivot = laser->transform()->position();
+            if (std::fabs(pivot.x - pos.x) > 6.5f || std::fabs(pivot.y - (pos.y + 0.75f)) > 4.5f) continue;
+            beams.push_back({pivot, laser->transform()->rotation(), laser->rotationSpeed * scale});
+            if ((pivot.x - pos.x) * static_cast<float>(dir) > -3.0f) ahead = true;
+        }
+    if (beams.empty() || !ahead) return 0;
+    const level::FloorDesign* d = Design(position);
+    const float slabY = -level::kFloorHeight * static_cast<float>(position);
+    const float stop = StopWithin(position);
+    const MovementData& md = pc.movementData;
+    const float launch = std::sqrt(md.jumpHeight * -2 * md.gravity);
+    constexpr float dt = 1.0f / 60;
+    constexpr float kLen = 2.5f, kPad = 0.1f;
+    // The surface under his box at or below local height h; -10 over a hole.
+    auto surface = [&](float x, float h) {
+        float best = -10;
+        for (float edge : {x - kHalfWidth + 0.02f, x + kHalfWidth - 0.02f}) {
+            const int c = static_cast<int>(std::floor(edge + 10));
+            for (int row = std::max(0, level::kFloorRows - 1 - static_cast<int>(std::floor(h + 0.01f))); row < level::kFloorRows; ++row)
+                if (d && (d->Solid(c, row) || d->OneWay(c, row))) {
+                    best = std::max(best, static_cast<float>(level::kFloorRows - 1 - row));
+                    break;
+                }
+        }
+        return best;
+    };
+    auto struck = [&](int f, float x, float y) {
+        for (const Beam& b : beams)
+            if (SegmentHitsBox(b.pivot, b.theta0 + b.omega * dt * static_cast<float>(f), kLen, x - kHalfWidth - kPad,
+                               slabY + y - kPad, x + kHalfWidth + kPad, slabY + y + 1.5f + kPad))
+                return true;
+        return false;
+    };
+    // Frames until he is out of the beams' reach (gone through the hole or
+    // well past them), or -1 when one strikes him.
+    auto play = [&](int wait, int jumpFrame, bool beamsOn) {
+        float x = pos.x, y = pos.y - slabY, vx = md.velocity.x, vy = 0;
+        bool grounded = true;
+        for (int f = 0; f < 240; ++f) {
+            if (beamsOn && struck(f, x, y)) return -1;
+            if (y < -1.6f) return f;  // through the slab
+            bool clear = grounded;
+            for (const Beam& b : beams) clear = clear && std::fabs(b.pivot.x - x) > kLen + kHalfWidth + 0.3f;
+            if (clear && f >= wait) return f;
+            const float dx = target - x;
+            float want = 0;
+            if (f >= wait) {
+                if (grounded) want = std::fabs(dx) <= stop ? 0.0f : (dx > 0 ? 1.0f : -1.0f);
+                else if (vx * dx > 0 && std::fabs(vx) / 5 > std::fabs(dx) + 0.15f) want = dx > 0 ? -1.0f : 1.0f;
+                else if (std::fabs(dx) > stop) want = dx > 0 ? 1.0f : -1.0f;
+                if (grounded && f == jumpFrame) {
+                    vy = launch;
+                    grounded = false;
+                }
+            }
+            const float damping = grounded ? md.groundDamping : md.inAirDamping;
+            vx += (want * kRun - vx) * std::clamp(damping * dt, 0.0f, 1.0f);
+            const float under = surface(x, y);
+            x += vx * dt;
+            if (grounded && surface(x, y) < y - 0.01f) grounded = false;  // off an end, or over the hole
+            if (!grounded) {
+                vy += md.gravity * dt;
+                y += vy * dt;
+                const float land = std::max(under, surface(x, y + 0.05f));
+                if (vy <= 0 && y <= land && land > -5) {
+                    y = land;
+                    vy = 0;
+                    grounded = true;
+                }
+            }
+        }
+        return -1;
+    };
+    // Running through costs the stun (a second) on top of the run.
+    int best = play(0, -1, true), bestWait = 0, bestJump = -1;
+    if (best >= 0) return 3;  // the beams miss him as he goes
+    // Struck on the way costs the stun, a second, on top of the run.
+    const int through = play(0, -1, false);
+    if (through < 0) return 0;
+    if (frame_ < laserRetryFrame_) return 0;
+    for (int wait = 0; wait < 56; wait += 3) {
+        for (int jump = wait; jump < wait + 30; jump += 3) {
+            const int f = play(wait, jump, true);
+            if (f >= 0 && f < through + 54 && (best < 0 || f < best)) {
+                best = f;
+                bestWait = wait;
+                bestJump = jump;
+            }
+        }
+        if (best >= 0 && wait > best) break;
+    }
+    if (best < 0) {
+        laserRetryFrame_ = frame_ + 6;  // no way past: take the stun, look again soon
+        return 0;
+    }
+    if (bestWait > 0) return 1;
+    return bestJump == 0 ? 2 : 3;
 }

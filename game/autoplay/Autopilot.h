@@ -83,7 +83,8 @@ private:
     void Decide(InputBits& out);
     void Steer(InputBits& out, PlayerController& pc, int position, float targetX);
     float StopWithin(int position) const;
-    bool WantJump(PlayerController& pc, int position, int dir, float targetX);
+    int LaserAdvice(PlayerController& pc, int position, int dir, float target);
+    bool WantJump(PlayerController& pc, int position, int dir, float targetX, bool guards = true);
     void UseItems(InputBits& out, PlayerController& pc);
     const std::vector<Actor>& ActorsOn(int position);
     float PlatformBottom();
@@ -110,6 +111,7 @@ private:
     int stuckFrames_ = 0;
     int jumpAt_ = -1;     // a jump decided, pressed from this frame on
     int lastItemFrame_ = -100000;
+    int laserRetryFrame_ = 0;
     bool escapeSent_ = false;
     bool gameOver_ = false;
 };
