@@ -229,7 +229,7 @@ int RaceTableCommand() {
         std::printf("\n");
     }
     // Summary: levels won, and the least lead per band of ten levels.
-    std::printf("\nsummary (levels won; least lead per band of levels, or how many caught)\n");
+    std::printf("\nsummary (levels won; per band of levels the least lead of the runs won, in units, and how many were caught)\n");
     for (int m : modes)
         for (int k : skills) {
             int won = 0, played = 0;
@@ -244,17 +244,19 @@ int RaceTableCommand() {
                         else ++lost;
                     }
                 if (!inBand) continue;
-                char s[64];
-                if (lost) std::snprintf(s, sizeof s, " %d-%d: %d caught", b * 10 + 1, b * 10 + 10, lost);
-                else std::snprintf(s, sizeof s, " %d-%d: %.1f", b * 10 + 1, b * 10 + 10, least);
-                bands += s;
+                char s[80];
+                const int n = least < 1e9 ? std::snprintf(s, sizeof s, " %d-%d: %.1f", b * 10 + 1, b * 10 + 10, least)
+                                          : std::snprintf(s, sizeof s, " %d-%d: -", b * 10 + 1, b * 10 + 10);
+                if (lost) std::snprintf(s + n, sizeof s - static_cast<size_t>(n), " (%d caught)", lost);
+                bands += std::string(s) + ";";
             }
             for (auto& r : runs)
                 if (r.mode == m && r.skill == k) {
                     ++played;
                     won += r.won;
                 }
-            std::printf("%-6s %-8s won %d of %d;%s\n", kModes[m], kSkills[k], won, played, bands.c_str());
+            if (!bands.empty()) bands.pop_back();
+            std::printf("%-6s %-8s won %3d of %3d:%s\n", kModes[m], kSkills[k], won, played, bands.c_str());
         }
     int broken = 0;
     for (auto& r : runs)
