@@ -324,11 +324,26 @@ void AutopilotInputSource::Decide(InputBits& out) {
     float target = pos.x;
     if (top && !r.lootTaken && d->hasLoot) target = level::CellX(d->lootCol);
     else if (ground) target = level::CellX(d->finishCol);
-    else if (hole_ >= 0) target = holes_[static_cast<size_t>(p)][static_cast<size_t>(hole_)].x();
+    else if (hole_ >= 0) {
+        const Hole& h = holes_[static_cast<size_t>(p)][static_cast<size_t>(hole_)];
+        target = h.x();
+        // A good player drops at the hole's side toward where he goes next.
+        if (skill_ == AutopilotSkill::Best) {
+            const float room = (static_cast<float>(h.to - h.from + 1) - 2 * kHalfWidth) / 2 - 0.2f;
+            if (room > 0) target += std::clamp(NextTarget(p + 1, h.x()) - h.x(), -room, room);
+        }
+    }
 
     const float localY = pos.y + level::kFloorHeight * static_cast<float>(p);
-    // Through the slab's hole: straight down, or he catches its edge.
-    if (localY < -0.05f) return;
+    // Through the slab's hole: a newcomer straight down; a good player already
+    // leans toward the next floor's way on (the hole's side only stops him).
+    if (localY < -0.05f) {
+        if (skill_ == AutopilotSkill::Best && p + 1 < numFloors_) {
+            const float next = NextTarget(p + 1, pos.x);
+            if (std::fabs(next - pos.x) > 0.5f) out |= KeyBit(next > pos.x ? HeroKey::Right : HeroKey::Left);
+        }
+        return;
+    }
     const bool grounded = pc->characterController->isGrounded();
     if (grounded && landedFrame_ < 0) landedFrame_ = frame_;
     // A newcomer takes in a floor only once he stands on it, a moment late.
@@ -409,13 +424,25 @@ void AutopilotInputSource::Steer(InputBits& out, PlayerController& pc, int posit
     else if (std::fabs(dx) > StopWithin(position)) hold(dir);
 }
 
-// How close to the target he stops: inside the hole with his whole box.
+// How close to the target he stops: inside the hole with his whole box
+// (best aims 0.2 inside its side).
 float AutopilotInputSource::StopWithin(int position) const {
     if (position < 0 || position >= numFloors_ || hole_ < 0) return 0.3f;
     const auto& hs = holes_[static_cast<size_t>(position)];
     if (static_cast<size_t>(hole_) >= hs.size()) return 0.3f;
     const float width = static_cast<float>(hs[static_cast<size_t>(hole_)].to - hs[static_cast<size_t>(hole_)].from + 1);
-    return std::clamp((width - 2 * kHalfWidth) / 2 - 0.04f, 0.05f, 0.3f);
+    const float room = (width - 2 * kHalfWidth) / 2;
+    if (skill_ == AutopilotSkill::Best && room > 0.2f) return 0.15f;
+    return std::clamp(room - 0.04f, 0.05f, 0.3f);
+}
+
+// Where the way on goes on floor position q for a hero arriving at x.
+float AutopilotInputSource::NextTarget(int q, float x) const {
+    const level::FloorDesign* d = Design(q);
+    if (!d) return x;
+    if (d->hasFinish) return level::CellX(d->finishCol);
+    const int k = ChooseHole(q, x);
+    return k < 0 ? x : holes_[static_cast<size_t>(q)][static_cast<size_t>(k)].x();
 }
 
 bool AutopilotInputSource::WantJump(PlayerController& pc, int position, int dir, float target, bool guards) {

@@ -83,6 +83,7 @@ private:
     void Decide(InputBits& out);
     void Steer(InputBits& out, PlayerController& pc, int position, float targetX);
     float StopWithin(int position) const;
+    float NextTarget(int position, float x) const;
     int LaserAdvice(PlayerController& pc, int position, int dir, float target);
     bool WantJump(PlayerController& pc, int position, int dir, float targetX, bool guards = true);
     void UseItems(InputBits& out, PlayerController& pc);
