@@ -290,6 +290,11 @@ NABBER_STARTUP {
                             "the runs the race table must win (default target: best every level in each difficulty, "
                             "with 3 items in Hard; newcomer Easy 1-20, Normal 1-5)",
                             nullptr});
-    CommandLine::AddOption({"--jobs", "N", "runs the race table plays at once (default: the processors)", nullptr});
+    CommandLine::AddOption({"--jobs", "N", "runs the race table plays at once (default: the processors)",
+                            [](const std::string& v) {
+                                int n = 0;
+                                auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+                                return r.ec == std::errc() && r.ptr == v.data() + v.size() && n >= 1 && n <= 256;
+                            }});
     CommandLine::AddCommand("--race-table", RaceTableCommand);
 }
