@@ -468,7 +468,9 @@ bool AutopilotInputSource::WantJump(PlayerController& pc, int position, int dir,
         }
     }
     if (!guards) return false;
-    // Guards and the low hazards: jump so that the top of the jump is over them.
+    const int plan = GuardJump(pc, position, dir, target);
+    if (plan >= 0) return plan == 1;
+    // No take-off clears them all: jump the nearest one by eye.
     const float toTarget = std::fabs(target - pos.x);
     for (const Actor& a : ActorsOn(position)) {
         auto* e = dynamic_cast<abaseEntity*>(a.c.get());
@@ -508,6 +510,123 @@ void AutopilotInputSource::UseItems(InputBits& out, PlayerController& pc) {
     }
 }
 
+// The hero's next frames played ahead with his own motion (run, jump, fall
+// through the floor's map) and this autopilot's steering: he waits wait
+// frames, jumps at jumpFrame (-1: never). Frames until done says he is
+// clear, or -1 when hit strikes his box first (or he is not clear in 4 s).
+int AutopilotInputSource::PlayAhead(PlayerController& pc, int position, float target, int wait, int jumpFrame,
+                                    const Hit& hit, const std::function<bool(float x, bool grounded)>& done) const {
+    const engine::Vec2 pos = pc.transform()->position();
+    const level::FloorDesign* d = Design(position);
+    const float slabY = -level::kFloorHeight * static_cast<float>(position);
+    const float stop = StopWithin(position);
+    const MovementData& md = pc.movementData;
+    const float launch = std::sqrt(md.jumpHeight * -2 * md.gravity);
+    constexpr float dt = 1.0f / 60;
+    // The surface under his box at or below local height h; -10 over a hole.
+    auto surface = [&](float x, float h) {
+        float best = -10;
+        for (float edge : {x - kHalfWidth + 0.02f, x + kHalfWidth - 0.02f}) {
+            const int c = static_cast<int>(std::floor(edge + 10));
+            for (int row = std::max(0, level::kFloorRows - 1 - static_cast<int>(std::floor(h + 0.01f))); row < level::kFloorRows; ++row)
+                if (d && (d->Solid(c, row) || d->OneWay(c, row))) {
+                    best = std::max(best, static_cast<float>(level::kFloorRows - 1 - row));
+                    break;
+                }
+        }
+        return best;
+    };
+    float x = pos.x, y = pos.y - slabY, vx = md.velocity.x, vy = 0;
+    bool grounded = true;
+    for (int f = 0; f < 240; ++f) {
+        if (hit && hit(f, x - kHalfWidth, slabY + y, x + kHalfWidth, slabY + y + 1.5f)) return -1;
+        if (y < -1.6f) return f;  // through the slab
+        if (f >= wait && done(x, grounded)) return f;
+        const float dx = target - x;
+        float want = 0;
+        if (f >= wait) {
+            if (grounded) want = std::fabs(dx) <= stop ? 0.0f : (dx > 0 ? 1.0f : -1.0f);
+            else if (vx * dx > 0 && std::fabs(vx) / 5 > std::fabs(dx) + 0.15f) want = dx > 0 ? -1.0f : 1.0f;
+            else if (std::fabs(dx) > stop) want = dx > 0 ? 1.0f : -1.0f;
+            if (grounded && f == jumpFrame) {
+                vy = launch;
+                grounded = false;
+            }
+        }
+        const float damping = grounded ? md.groundDamping : md.inAirDamping;
+        vx += (want * kRun - vx) * std::clamp(damping * dt, 0.0f, 1.0f);
+        const float under = surface(x, y);
+        x += vx * dt;
+        if (grounded && surface(x, y) < y - 0.01f) grounded = false;  // off an end, or over the hole
+        if (!grounded) {
+            vy += md.gravity * dt;
+            y += vy * dt;
+            const float land = std::max(under, surface(x, y + 0.05f));
+            if (vy <= 0 && y <= land && land > -5) {
+                y = land;
+                vy = 0;
+                grounded = true;
+            }
+        }
+    }
+    return -1;
+}
+
+// Guards that poison, frighten or slow him: a jump timed so that his box
+// passes over theirs as they walk (at the speed they were seen to walk).
+// 1 jump now, 0 run on (none in his way, or a later take-off), -1 no
+// take-off clears them.
+int AutopilotInputSource::GuardJump(PlayerController& pc, int position, int dir, float target) {
+    const engine::Vec2 pos = pc.transform()->position();
+    struct Box {
+        engine::Rect r;
+        float vx;
+    };
+    std::vector<Box> boxes;
+    ActorsOn(position);  // read once
+    for (Actor& a : actors_[static_cast<size_t>(position)]) {
+        auto* e = dynamic_cast<abaseEntity*>(a.c.get());
+        if (!e || !e->gameObject()->activeInHierarchy()) continue;
+        if (a.kind == Actor::Steam || a.kind == Actor::Laser || a.kind == Actor::Flier) continue;
+        if ((a.kind == Actor::Poison || a.kind == Actor::Fright) && (!e->active || dynamic_cast<aEnemy*>(e)->activated))
+            continue;
+        auto* box = e->gameObject()->GetComponent<engine::Collider2D>();
+        if (!box) continue;
+        const engine::Rect r = box->bounds();
+        const float cx = r.x + r.w / 2;
+        const float vx = a.seenFrame == frame_ - 1 ? (cx - a.lastX) * 60 : 0;
+        a.lastX = cx;
+        a.seenFrame = frame_;
+        const float ahead = (cx - pos.x) * static_cast<float>(dir);
+        if (ahead < -0.5f || ahead > 7.0f || std::fabs(r.y - pos.y) > 2.0f) continue;
+        boxes.push_back({r, vx});
+    }
+    if (boxes.empty()) return 0;
+    auto meets = [&](int f, float x0, float y0, float x1, float y1) {
+        for (const Box& b : boxes) {
+            const float shift = b.vx * static_cast<float>(f) / 60;
+            if (x1 > b.r.x + shift && x0 < b.r.x + b.r.w + shift && y1 > b.r.y && y0 < b.r.y + b.r.h) return true;
+        }
+        return false;
+    };
+    auto past = [&](float x, bool grounded) {
+        if (!grounded) return false;
+        for (const Box& b : boxes)
+            if ((x - (b.r.x + b.r.w / 2)) * static_cast<float>(dir) < b.r.w / 2 + kHalfWidth + 0.2f) return false;
+        return true;
+    };
+    if (PlayAhead(pc, position, target, 0, -1, meets, past) >= 0) return 0;  // they are not in his way
+    // The latest take-off that clears them keeps him on the ground longest;
+    // jump now only when waiting would be too late.
+    bool now = false, later = false;
+    for (int jump = 0; jump <= 24 && !later; jump += 2) {
+        if (PlayAhead(pc, position, target, 0, jump, meets, past) < 0) continue;
+        (jump == 0 ? now : later) = true;
+    }
+    if (later) return 0;
+    return now ? 1 : -1;
+}
+
 // A turning laser stuns whoever its beam touches, once; the beam reaches
 // through the slabs into the rooms above and below. Its pivot is at body
 // height, so running past is always struck; a jump over the pivot while the
@@ -537,73 +656,25 @@ int AutopilotInputSource::LaserAdvice(PlayerController& pc, int position, int di
             if ((pivot.x - pos.x) * static_cast<float>(dir) > -3.0f) ahead = true;
         }
     if (beams.empty() || !ahead) return 0;
-    const level::FloorDesign* d = Design(position);
-    const float slabY = -level::kFloorHeight * static_cast<float>(position);
-    const float stop = StopWithin(position);
-    const MovementData& md = pc.movementData;
-    const float launch = std::sqrt(md.jumpHeight * -2 * md.gravity);
     constexpr float dt = 1.0f / 60;
     constexpr float kLen = 2.5f, kPad = 0.1f;
-    // The surface under his box at or below local height h; -10 over a hole.
-    auto surface = [&](float x, float h) {
-        float best = -10;
-        for (float edge : {x - kHalfWidth + 0.02f, x + kHalfWidth - 0.02f}) {
-            const int c = static_cast<int>(std::floor(edge + 10));
-            for (int row = std::max(0, level::kFloorRows - 1 - static_cast<int>(std::floor(h + 0.01f))); row < level::kFloorRows; ++row)
-                if (d && (d->Solid(c, row) || d->OneWay(c, row))) {
-                    best = std::max(best, static_cast<float>(level::kFloorRows - 1 - row));
-                    break;
-                }
-        }
-        return best;
-    };
-    auto struck = [&](int f, float x, float y) {
+    const float slabY = -level::kFloorHeight * static_cast<float>(position);
+    auto struck = [&](int f, float x0, float y0, float x1, float y1) {
         for (const Beam& b : beams)
-            if (SegmentHitsBox(b.pivot, b.theta0 + b.omega * dt * static_cast<float>(f), kLen, x - kHalfWidth - kPad,
-                               slabY + y - kPad, x + kHalfWidth + kPad, slabY + y + 1.5f + kPad))
+            if (SegmentHitsBox(b.pivot, b.theta0 + b.omega * dt * static_cast<float>(f), kLen, x0 - kPad, y0 - kPad,
+                               x1 + kPad, y1 + kPad))
                 return true;
         return false;
     };
-    // Frames until he is out of the beams' reach (gone through the hole or
-    // well past them), or -1 when one strikes him.
-    auto play = [&](int wait, int jumpFrame, bool beamsOn) {
-        float x = pos.x, y = pos.y - slabY, vx = md.velocity.x, vy = 0;
-        bool grounded = true;
-        for (int f = 0; f < 240; ++f) {
-            if (beamsOn && struck(f, x, y)) return -1;
-            if (y < -1.6f) return f;  // through the slab
-            bool clear = grounded;
-            for (const Beam& b : beams) clear = clear && std::fabs(b.pivot.x - x) > kLen + kHalfWidth + 0.3f;
-            if (clear && f >= wait) return f;
-            const float dx = target - x;
-            float want = 0;
-            if (f >= wait) {
-                if (grounded) want = std::fabs(dx) <= stop ? 0.0f : (dx > 0 ? 1.0f : -1.0f);
-                else if (vx * dx > 0 && std::fabs(vx) / 5 > std::fabs(dx) + 0.15f) want = dx > 0 ? -1.0f : 1.0f;
-                else if (std::fabs(dx) > stop) want = dx > 0 ? 1.0f : -1.0f;
-                if (grounded && f == jumpFrame) {
-                    vy = launch;
-                    grounded = false;
-                }
-            }
-            const float damping = grounded ? md.groundDamping : md.inAirDamping;
-            vx += (want * kRun - vx) * std::clamp(damping * dt, 0.0f, 1.0f);
-            const float under = surface(x, y);
-            x += vx * dt;
-            if (grounded && surface(x, y) < y - 0.01f) grounded = false;  // off an end, or over the hole
-            if (!grounded) {
-                vy += md.gravity * dt;
-                y += vy * dt;
-                const float land = std::max(under, surface(x, y + 0.05f));
-                if (vy <= 0 && y <= land && land > -5) {
-                    y = land;
-                    vy = 0;
-                    grounded = true;
-                }
-            }
-        }
-        return -1;
+    auto clearOf = [&](float x, bool grounded) {
+        bool clear = grounded;
+        for (const Beam& b : beams) clear = clear && std::fabs(b.pivot.x - x) > kLen + kHalfWidth + 0.3f;
+        return clear;
     };
+    auto play = [&](int wait, int jumpFrame, bool beamsOn) {
+        return PlayAhead(pc, position, target, wait, jumpFrame, beamsOn ? Hit(struck) : Hit(), clearOf);
+    };
+    (void)slabY;
     // Running through costs the stun (a second) on top of the run.
     int best = play(0, -1, true), bestWait = 0, bestJump = -1;
     if (best >= 0) return 3;  // the beams miss him as he goes

@@ -4,6 +4,7 @@
 // screen (the hero, the guards and hazards of his floor, the flying
 // platforms, the item slots). It never moves anything itself.
 #include <array>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -77,7 +78,10 @@ private:
     struct Actor {
         engine::Ref<engine::Component> c;
         enum Kind { Guard, Poison, Fright, Flier, Dog, Coil, Steam, Laser } kind = Guard;
+        float lastX = 0;      // where he was seen last, to tell his walk
+        int seenFrame = -10;
     };
+    using Hit = std::function<bool(int frame, float x0, float y0, float x1, float y1)>;
 
     bool Prepare();
     void Decide(InputBits& out);
@@ -85,6 +89,9 @@ private:
     float StopWithin(int position) const;
     float NextTarget(int position, float x) const;
     int LaserAdvice(PlayerController& pc, int position, int dir, float target);
+    int GuardJump(PlayerController& pc, int position, int dir, float target);
+    int PlayAhead(PlayerController& pc, int position, float target, int wait, int jumpFrame, const Hit& hit,
+                  const std::function<bool(float x, bool grounded)>& done) const;
     bool WantJump(PlayerController& pc, int position, int dir, float targetX, bool guards = true);
     void UseItems(InputBits& out, PlayerController& pc);
     const std::vector<Actor>& ActorsOn(int position);
