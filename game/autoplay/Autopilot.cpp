@@ -658,7 +658,6 @@ int AutopilotInputSource::LaserAdvice(PlayerController& pc, int position, int di
     if (beams.empty() || !ahead) return 0;
     constexpr float dt = 1.0f / 60;
     constexpr float kLen = 2.5f, kPad = 0.1f;
-    const float slabY = -level::kFloorHeight * static_cast<float>(position);
     auto struck = [&](int f, float x0, float y0, float x1, float y1) {
         for (const Beam& b : beams)
             if (SegmentHitsBox(b.pivot, b.theta0 + b.omega * dt * static_cast<float>(f), kLen, x0 - kPad, y0 - kPad,
@@ -674,8 +673,6 @@ int AutopilotInputSource::LaserAdvice(PlayerController& pc, int position, int di
     auto play = [&](int wait, int jumpFrame, bool beamsOn) {
         return PlayAhead(pc, position, target, wait, jumpFrame, beamsOn ? Hit(struck) : Hit(), clearOf);
     };
-    (void)slabY;
-    // Running through costs the stun (a second) on top of the run.
     int best = play(0, -1, true), bestWait = 0, bestJump = -1;
     if (best >= 0) return 3;  // the beams miss him as he goes
     // Struck on the way costs the stun, a second, on top of the run.
