@@ -598,7 +598,8 @@ int AutopilotInputSource::GuardJump(PlayerController& pc, int position, int dir,
         a.lastX = cx;
         a.seenFrame = frame_;
         const float ahead = (cx - pos.x) * static_cast<float>(dir);
-        if (ahead < -0.5f || ahead > 7.0f || std::fabs(r.y - pos.y) > 2.0f) continue;
+        // In the dark he sees as far as his torch (6 units ahead).
+        if (ahead < -0.5f || ahead > (setup_.lit ? 7.0f : 6.0f) || std::fabs(r.y - pos.y) > 2.0f) continue;
         boxes.push_back({r, vx});
     }
     if (boxes.empty()) return 0;
