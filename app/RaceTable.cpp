@@ -2,7 +2,8 @@
 // headless by the autopilot against the real platforms, one child process of
 // this executable per run (as many at once as --jobs says), and the table
 // prints what happened; promises of which runs must be won make it exit 1
-// when one breaks.
+// when one breaks. Not in the browser, which has no processes to start.
+#if !defined(__EMSCRIPTEN__)
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -298,3 +299,5 @@ NABBER_STARTUP {
                             }});
     CommandLine::AddCommand("--race-table", RaceTableCommand);
 }
+
+#endif  // !__EMSCRIPTEN__
