@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -204,7 +205,25 @@ int RaceTableCommand() {
         if (pid < 0) break;
         auto it = running.find(pid);
         if (it == running.end()) continue;
-        ReadResult(runs[it->second], dirOf(it->second));
+        Run& r = runs[it->second];
+        ReadResult(r, dirOf(it->second));
+        // A run that did not end cleanly is no win, whatever it printed first.
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            r.won = false;
+            r.done = true;
+            r.outcome = WIFEXITED(status) ? "exit-" + std::to_string(WEXITSTATUS(status))
+                                          : "signal-" + std::to_string(WTERMSIG(status));
+            std::fprintf(stderr, "nabber --race-table: level %d %s %s ended with %s; its output:\n", r.level,
+                         kModes[r.mode], kSkills[r.skill], r.outcome.c_str());
+            // The end of its output: where a crash or a sanitizer says why.
+            std::ifstream out(dirOf(it->second) + "/run.out");
+            std::deque<std::string> tail;
+            for (std::string line; std::getline(out, line);) {
+                tail.push_back(line);
+                if (tail.size() > 30) tail.pop_front();
+            }
+            for (auto& line : tail) std::fprintf(stderr, "  %s\n", line.c_str());
+        }
         running.erase(it);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
