@@ -14,12 +14,14 @@
 #include "enemies/SteamSpout.h"
 #include "enemies/TeslaCoil.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterMotor.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/ui/Navigation.h"
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
@@ -643,7 +645,10 @@ int AutopilotInputSource::LaserAdvice(PlayerController& pc, int position, int di
     struct Beam {
         engine::Vec2 pivot;
         float theta0, omega;
+        std::vector<float> reach;  // per whole degree, where the beam ends at something solid; empty: never
     };
+    constexpr float kLen = 2.5f;
+    static const unsigned solid = engine::Layers::GetMask({"Ground", "OneWayPlatform"});
     std::vector<Beam> beams;
     bool ahead = false;
     for (int q = position - 1; q <= position + 1; ++q)
@@ -653,17 +658,36 @@ int AutopilotInputSource::LaserAdvice(PlayerController& pc, int position, int di
             if (!laser || !laser->active || !laser->gameObject()->activeInHierarchy()) continue;
             const engine::Vec2 pivot = laser->transform()->position();
             if (std::fabs(pivot.x - pos.x) > 6.5f || std::fabs(pivot.y - (pos.y + 0.75f)) > 4.5f) continue;
-            beams.push_back({pivot, laser->transform()->rotation(), laser->rotationSpeed * scale});
+            Beam beam{pivot, laser->transform()->rotation(), laser->rotationSpeed * scale, {}};
+            // A beam cut short where it meets a slab (its box shorter than its
+            // reach while a slab stands in its way) is cut at every angle.
+            const float r0 = beam.theta0 * 3.14159265f / 180.0f;
+            const auto hitNow = engine::Physics2D::Raycast(pivot, {std::cos(r0), std::sin(r0)}, kLen, solid);
+            auto* box = laser->gameObject()->GetComponent<engine::BoxCollider2D>();
+            if (hitNow && box && box->size().x * std::fabs(laser->transform()->lossyScale().x) < kLen - 0.05f) {
+                beam.reach.resize(360);
+                for (int deg = 0; deg < 360; ++deg) {
+                    const float r = static_cast<float>(deg) * 3.14159265f / 180.0f;
+                    const auto hit = engine::Physics2D::Raycast(pivot, {std::cos(r), std::sin(r)}, kLen, solid);
+                    beam.reach[static_cast<size_t>(deg)] = hit ? hit.distance : kLen;
+                }
+            }
+            beams.push_back(std::move(beam));
             if ((pivot.x - pos.x) * static_cast<float>(dir) > -3.0f) ahead = true;
         }
     if (beams.empty() || !ahead) return 0;
     constexpr float dt = 1.0f / 60;
-    constexpr float kLen = 2.5f, kPad = 0.1f;
+    constexpr float kPad = 0.1f;
     auto struck = [&](int f, float x0, float y0, float x1, float y1) {
-        for (const Beam& b : beams)
-            if (SegmentHitsBox(b.pivot, b.theta0 + b.omega * dt * static_cast<float>(f), kLen, x0 - kPad, y0 - kPad,
-                               x1 + kPad, y1 + kPad))
-                return true;
+        for (const Beam& b : beams) {
+            const float theta = b.theta0 + b.omega * dt * static_cast<float>(f);
+            float len = kLen;
+            if (!b.reach.empty()) {
+                const int deg = ((static_cast<int>(std::lround(theta)) % 360) + 360) % 360;
+                len = b.reach[static_cast<size_t>(deg)];
+            }
+            if (SegmentHitsBox(b.pivot, theta, len, x0 - kPad, y0 - kPad, x1 + kPad, y1 + kPad)) return true;
+        }
         return false;
     };
     auto clearOf = [&](float x, bool grounded) {
