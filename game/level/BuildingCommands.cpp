@@ -85,7 +85,7 @@ int CheckFloorsCommand() {
 NABBER_STARTUP {
     using engine::CommandLine;
     // --level N itself is the game's option (player/HeroOptions.cpp); the commands read it too.
-    CommandLine::AddOption({"--difficulty", "Easy|Normal|Hard", "difficulty for the building commands (default Normal)",
+    CommandLine::AddOption({"--difficulty", "Easy|Normal|Hard", "with --level N: play this run in that difficulty (the save keeps the player's); the building commands' (default Normal)",
                             [](const std::string& v) { return v == "Easy" || v == "Normal" || v == "Hard"; }});
     CommandLine::AddOption({"--tutorial", "", "the building commands: the tutorial's building", nullptr});
     // The JSON owns standard output: the log keeps to its file from the moment

@@ -20,6 +20,13 @@ void DirectLevelStart::Awake() {
     if (engine::CommandLine::Has("--slow-platforms")) Globals::SlowDownFlyingPlatform = true;
     if (auto& settings = gd.settingsInfo) {
         settings->showTutorial = level == 0;
+        // --difficulty plays this run in that mode; the save keeps the player's own.
+        if (auto mode = engine::CommandLine::Value("--difficulty")) {
+            if (!settings->savedDifficultyMode) settings->savedDifficultyMode = settings->difficultyMode;
+            settings->difficultyMode = *mode == "Easy"   ? DifficultyMode::Easy
+                                       : *mode == "Hard" ? DifficultyMode::Hard
+                                                         : DifficultyMode::Normal;
+        }
         settings->SetDifficultyLevel();
         if (level == 0) settings->difficultyLevel = Globals::TutorialDifficulyLevel;
     }

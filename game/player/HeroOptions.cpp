@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Runtime.h"
+#include "autoplay/Autopilot.h"
 #include "engine/platform/OutputFile.h"
 #include "foundation/Globals.h"
 #include "player/InputSource.h"
@@ -91,8 +92,8 @@ std::shared_ptr<ScriptedInputSource> RunReplay(const std::string& file) {
 std::shared_ptr<InputSource> MakeDefaultInputSource() {
     using engine::CommandLine;
     if (CommandLine::Has("--keyboard")) Globals::ForceKeyboardInput = true;
-    std::shared_ptr<InputSource> source;
-    if (auto file = CommandLine::Value("--input")) source = RunReplay(*file);
+    std::shared_ptr<InputSource> source = MakeAutoplaySource();
+    if (auto file = CommandLine::Value("--input"); file && !source) source = RunReplay(*file);
     if (!source) source = std::make_shared<DeviceInputSource>();
     if (auto file = CommandLine::Value("--record")) {
         struct SavingRecorder : RecordingInputSource {

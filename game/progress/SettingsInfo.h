@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     engine::DateTime lastRewardedDate = engine::DateTime::MinValue();
     int32_t rewardsAccepted = 0;
     AchievementList achievements;
+    // Not stored: the mode the save file keeps while a run plays in another
+    // (nabber --level N --difficulty MODE).
+    std::optional<DifficultyMode> savedDifficultyMode;
 
     // A fresh record: the defaults above, the device identifier, now as the
     // save time and the application version. When no save file of this

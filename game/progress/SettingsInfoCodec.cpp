@@ -215,7 +215,7 @@ void WriteInventory(Writer& w, const void* p, int32_t id) {
 void WriteSettings(Writer& w, const void* p, int32_t id) {
     const auto& s = *static_cast<const SettingsInfo*>(p);
     w.BeginClass(kSettingsInfo, id);
-    w.Enum(kDifficultyMode, static_cast<int32_t>(s.difficultyMode));
+    w.Enum(kDifficultyMode, static_cast<int32_t>(s.savedDifficultyMode.value_or(s.difficultyMode)));
     Date(w, s.lastDateSaved);
     w.String(s.settingsVersion);
     w.Int32(s.lastLevelPassed);

@@ -111,6 +111,8 @@ void SettingsSceneManager::ChangeDifficultyMode(std::string difficultyMode) {
         s->difficultyLevel = difficultyLevelHard;
     }
     s->difficultyMode = mode;
+    // The player's own choice: a run's mode given on the command line no longer stands in for it.
+    s->savedDifficultyMode.reset();
     SetDifficultyColors(mode);
 }
 

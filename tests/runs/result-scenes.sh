@@ -36,7 +36,7 @@ for hint in TutorialSlow TutorialTimeMachine TutorialInvisibilityPotion Tutorial
 done
 echo "tutorial: through its windows (a slowing cop, the pick-ups, a laser, a scorpion's poison) to SuccessScene, nothing recorded"
 
-play 1 finish-level-1.input SuccessScene --slow-platforms
+play 1 finish-level-1.input SuccessScene
 [ "$(field lastLevelPassed 1)" -eq 1 ] || fail "level 1 is not the last passed"
 [ "$(field LevelPassed true)" -eq 1 ] || fail "level 1 not marked passed"
 [ "$(field LevelsPassed 1)" -eq 1 ] || fail "the pass not counted once"

@@ -96,6 +96,12 @@ TEST_F(SettingsSceneTest, TheDifficultyButtonsStoreTheModeAndLevelAndLightOnlyTh
     Press("Canvas/HardMode");
     EXPECT_EQ(settings().difficultyMode, DifficultyMode::Hard);
     EXPECT_EQ(settings().difficultyLevel, 4.5f);
+    // During a run in another mode (nabber --level N --difficulty Easy) the
+    // save keeps the player's; a mode chosen here is the player's again.
+    settings().savedDifficultyMode = DifficultyMode::Normal;
+    Press("Canvas/EasyMode");
+    EXPECT_EQ(settings().difficultyMode, DifficultyMode::Easy);
+    EXPECT_FALSE(settings().savedDifficultyMode.has_value()) << "the choice would be lost at the next save";
 }
 
 TEST_F(SettingsSceneTest, MusicAndEffectsSwitchesAndVolumesReachTheOutputsAtOnce) {
