@@ -51,7 +51,7 @@ void Text::Draw(RenderDevice& device, const Rect& screen, float scale) {
     Color c = drawColor();
     if (text.empty() || c.a <= 0) return;
     const TextFit& fit = Fit(device, screen, scale);
-    device.DrawText(fit.joined(), fit.pixelSize, c, screen, alignment);
+    device.DrawText(fit.wrapped ? fit.joined() : text, fit.pixelSize, c, screen, alignment);
 }
 
 NABBER_STARTUP {

@@ -72,6 +72,7 @@ TextFit FitText(RenderDevice& device, const std::string& text, int pixelSize, in
     for (int px = std::max(1, pixelSize);; --px) {
         fit.pixelSize = px;
         fit.lines = wrap ? WrapText(device, text, px, box.x) : HardLines(text);
+        fit.wrapped = wrap && fit.lines.size() != HardLines(text).size();
         fit.size = device.MeasureText(fit.joined(), px);
         fit.fits = fit.size.x <= box.x + kSlack && fit.size.y <= box.y + kSlack;
         if (fit.fits || px <= minPixelSize) return fit;

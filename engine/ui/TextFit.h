@@ -17,6 +17,7 @@ struct TextFit {
     std::vector<std::string> lines;
     Vec2 size;  // of the drawn block, pixels
     bool fits = true;
+    bool wrapped = false;  // lines were broken at spaces
 
     std::string joined() const;
     // Where the block lands inside the box with this alignment.
