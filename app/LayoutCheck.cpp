@@ -63,8 +63,9 @@ std::set<std::string> ReadExceptions(const std::string& path, bool& ok) {
 
 class Checker {
 public:
-    Checker(engine::SdlBackend& backend, int w, int h, std::set<std::string>& exceptions, std::set<std::string>& seen)
-        : backend_(backend), w_(w), h_(h), exceptions_(exceptions), seenExceptions_(seen) {}
+    Checker(engine::SdlBackend& backend, int w, int h, std::set<std::string>& exceptions, std::set<std::string>& seen,
+            std::string pictures)
+        : backend_(backend), w_(w), h_(h), exceptions_(exceptions), seenExceptions_(seen), pictures_(std::move(pictures)) {}
 
     void Frames(int n) {
         auto& rt = engine::Runtime::Get();
@@ -77,6 +78,10 @@ public:
 
     // Checks what is on screen now, under `within` when given.
     void Check(const std::string& where, const engine::GameObject* within = nullptr) {
+        if (!pictures_.empty()) {
+            std::string file = pictures_ + "/" + std::to_string(w_) + "x" + std::to_string(h_) + "-" + where + ".png";
+            if (!backend_.SaveScreenshot(file)) std::printf("could not save the picture %s\n", file.c_str());
+        }
         engine::LayoutRules rules;
         rules.within = within;
         rules.minTouchTarget = IsTouchSize(w_, h_) ? kMinTouchTarget : 0;
@@ -106,6 +111,7 @@ private:
     int w_, h_;
     std::set<std::string>& exceptions_;
     std::set<std::string>& seenExceptions_;
+    std::string pictures_;
 };
 
 // The game services' own screens (achievements, leaderboards, saved games)
@@ -135,6 +141,11 @@ int RunLayoutCheck(const Options& options) {
     }
     // The scenes' own log lines go to the log file only: the report is the output.
     engine::Log::SetConsole(false);
+    std::error_code ec;
+    if (!options.layoutPictures.empty() && !std::filesystem::create_directories(options.layoutPictures, ec) && ec) {
+        std::fprintf(stderr, "nabber: cannot make the folder %s: %s\n", options.layoutPictures.c_str(), ec.message().c_str());
+        return 1;
+    }
     auto& rt = engine::Runtime::Get();
     int faults = 0;
     for (auto [w, h] : options.layoutSizes) {
@@ -144,7 +155,7 @@ int RunLayoutCheck(const Options& options) {
             return 1;
         }
         engine::Input::SetScreenSize(w, h);
-        Checker check(backend, w, h, exceptions, seen);
+        Checker check(backend, w, h, exceptions, seen, options.layoutPictures);
         for (const std::string& scene : Names("scenes")) {
             if (scene == "Bootstrap") continue;
             rt.Reset();

@@ -53,6 +53,8 @@ const std::vector<OptionDef>& Defs() {
          }},
         {"--touch-exceptions", "FILE", "the layout check: touch targets known to be too small, one 'Scene Element' a line",
          [](Options& o, const std::string& v) { o.touchExceptions = v; return !v.empty(); }},
+        {"--layout-pictures", "DIR", "the layout check: save a picture of every scene and window it checks into DIR",
+         [](Options& o, const std::string& v) { o.layoutPictures = v; return !v.empty(); }},
         {"--version", nullptr, "print the version and exit",
          [](Options& o, const std::string&) { o.version = true; return true; }},
         {"--help", nullptr, "print this help and exit",

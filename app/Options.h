@@ -20,6 +20,8 @@ struct Options {
     std::vector<std::pair<int, int>> layoutSizes;
     // --touch-exceptions FILE: touch targets known to be too small (the layout check lists them).
     std::string touchExceptions;
+    // --layout-pictures DIR: the layout check saves what it checked as WxH-Name.png there.
+    std::string layoutPictures;
 };
 
 // "1024x768" -> {1024, 768}; false unless both are 16..8192.

@@ -82,6 +82,11 @@ LayoutReport CheckLayout(RenderDevice& device, const LayoutRules& rules) {
         const float scale = canvas->scaleFactor();
         std::map<const Selectable*, Control> controls;
         std::vector<const Selectable*> order;
+        struct Drawn {
+            const GameObject* go;
+            Rect rect;
+        };
+        std::vector<Drawn> texts;
         for (const Canvas::PlacedGraphic& p : canvas->PlacedGraphics()) {
             const GameObject* go = p.graphic->gameObject();
             if (rules.within && !Inside(go, rules.within)) continue;
@@ -93,6 +98,10 @@ LayoutReport CheckLayout(RenderDevice& device, const LayoutRules& rules) {
                     add(go, "text " + Px(fit.size.x) + "x" + Px(fit.size.y) + " px does not fit its box " + Px(p.screen.w) + "x" +
                                 Px(p.screen.h) + " even at " + std::to_string(fit.pixelSize) + " px");
                 if (!OnScreen(drawn, W, H)) add(go, "text " + Box(drawn) + " lies partly off screen");
+                for (const Drawn& other : texts)
+                    if (Group(other.go) == Group(go) && Overlap(other.rect, drawn))
+                        add(go, "text " + Box(drawn) + " runs into " + ObjectPath(other.go));
+                texts.push_back({go, drawn});
                 if (report.smallestText == 0 || fit.pixelSize < report.smallestText) {
                     report.smallestText = fit.pixelSize;
                     report.smallestTextElement = ObjectPath(go);

@@ -30,7 +30,7 @@ struct LayoutRules {
 
 // Checks every enabled canvas as drawn on the device's screen: each control
 // (its hit area) and each text whole on screen, each text inside its box,
-// no two controls of one panel overlapping, touch targets big enough.
+// no two controls or texts of one panel overlapping, touch targets big enough.
 LayoutReport CheckLayout(RenderDevice& device, const LayoutRules& rules);
 
 // "Canvas/Menu/Play".
