@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Navigation.h"
@@ -166,6 +167,7 @@ Graphic* Canvas::Raycast(Vec2 screen) const {
 void Canvas::DrawScreen(RenderDevice& device) {
     Input::SetScreenSize(device.width(), device.height());
     float k = scaleFactor();
+    ContentSizeFitter::FitAll(*this, device, k);
     for (const Placed& p : Placements(*this)) p.graphic->Draw(device, ToScreen(p.rect), k);
     UINavigation::DrawFocus(*this, device);
 }

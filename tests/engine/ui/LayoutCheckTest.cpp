@@ -6,6 +6,7 @@
 #include "FakeRenderDevice.h"
 #include "UiFixture.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutCheck.h"
@@ -171,5 +172,34 @@ TEST_F(LayoutCheckTest, TheCameraKeepsItsMinimumWidthOnNarrowScreens) {
         EXPECT_NEAR(v.w, c.width, 0.01f);
         EXPECT_NEAR(v.h, c.height, 0.01f);
         EXPECT_NEAR(cam->PixelsPerUnit(c.w, c.h), c.h / c.height, 0.01f);
+    }
+}
+
+// A notice's panel takes the height of its wrapped text plus its padding, and
+// no less than its minimum: no empty lower half under a short text, no spill
+// under a long one.
+TEST_F(LayoutCheckTest, APanelSizesToItsText) {
+    Input::SetScreenSize(1280, 720);
+    FakeRenderDevice dev(1280, 720);
+    GameObject* canvas = ExpandCanvas();
+    GameObject* panel = MakeRect("Panel", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 500});
+    GameObject* body = MakeRect("Body", panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -20}, {-40, -120});
+    auto* text = body->AddComponent<Text>();
+    text->fontSize = 20;  // 10 px a character, 20 a line: 36 characters a line in the 360 wide body
+    auto* fitter = panel->AddComponent<ContentSizeFitter>();
+    fitter->text = text;
+    fitter->padding = 140;
+    fitter->minHeight = 180;
+    struct Case {
+        const char* text;
+        float height;
+    };
+    for (Case c : {Case{"short", 180}, Case{"one line\ntwo\nthree\nfour", 220},
+                   Case{"a text long enough to wrap over three lines of the body in the panel that holds it, so it grows", 200}}) {
+        SCOPED_TRACE(c.text);
+        text->text = c.text;
+        canvas->GetComponent<Canvas>()->DrawScreen(dev);
+        EXPECT_FLOAT_EQ(panel->GetComponent<UIRect>()->sizeDelta.y, c.height);
+        EXPECT_TRUE(CheckLayout(dev, {}).problems.empty());
     }
 }
