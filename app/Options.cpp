@@ -18,6 +18,15 @@ bool ToInt(const std::string& s, int& out) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+}  // namespace
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    return ToInt(text.substr(0, x), w) && ToInt(text.substr(x + 1), h) && w >= 16 && h >= 16 && w <= 8192 && h <= 8192;
+}
+
+namespace {
 const std::vector<OptionDef>& Defs() {
     static const std::vector<OptionDef> defs = {
         {"--headless", nullptr, "no window and no audio device; a fixed frame time of 1/60 s",
@@ -30,6 +39,22 @@ const std::vector<OptionDef>& Defs() {
          [](Options& o, const std::string& v) { o.screenshot = v; return !v.empty(); }},
         {"--scene", "NAME", "start in the scene NAME instead of the main menu (RenderDemo shows the art)",
          [](Options& o, const std::string& v) { o.scene = v; return !v.empty(); }},
+        {"--window-size", "WxH", "the window's size in pixels (also of --headless --screenshot pictures), e.g. 1024x768",
+         [](Options& o, const std::string& v) { return ParseSize(v, o.windowWidth, o.windowHeight); }},
+        {"--check-layout", "WxH [WxH...]",
+         "open every scene and window at each size (headless); exit 1 naming the scene, the element and the size "
+         "of a control off screen, a text too big for its box, overlapping controls or a touch target under 44 px "
+         "(844x390 counts as a phone)",
+         [](Options& o, const std::string& v) {
+             int w = 0, h = 0;
+             if (!ParseSize(v, w, h)) return false;
+             o.layoutSizes.push_back({w, h});
+             return true;
+         }},
+        {"--touch-exceptions", "FILE", "the layout check: touch targets known to be too small, one 'Scene Element' a line",
+         [](Options& o, const std::string& v) { o.touchExceptions = v; return !v.empty(); }},
+        {"--layout-pictures", "DIR", "the layout check: save a picture of every scene and window it checks into DIR",
+         [](Options& o, const std::string& v) { o.layoutPictures = v; return !v.empty(); }},
         {"--version", nullptr, "print the version and exit",
          [](Options& o, const std::string&) { o.version = true; return true; }},
         {"--help", nullptr, "print this help and exit",
@@ -105,6 +130,16 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         if (!def->apply(o, value)) {
             error = "bad value '" + value + "' for " + a;
             return std::nullopt;
+        }
+        if (a == "--check-layout") {
+            // More sizes may follow: every argument up to the next option.
+            while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) {
+                if (!def->apply(o, argv[i + 1])) {
+                    error = std::string("bad value '") + argv[i + 1] + "' for " + a;
+                    return std::nullopt;
+                }
+                ++i;
+            }
         }
         engine::CommandLine::Set(a, value);
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Command-line options of nabber.
@@ -13,7 +14,18 @@ struct Options {
     std::string screenshot;
     std::string scene = "Bootstrap";
     std::string command;  // a registered command that replaces the game loop
+    // --window-size WxH: the window's (or the headless picture's) size; 0 keeps the default.
+    int windowWidth = 0, windowHeight = 0;
+    // --check-layout WxH [WxH...]: the sizes to check every scene and window at.
+    std::vector<std::pair<int, int>> layoutSizes;
+    // --touch-exceptions FILE: touch targets known to be too small (the layout check lists them).
+    std::string touchExceptions;
+    // --layout-pictures DIR: the layout check saves what it checked as WxH-Name.png there.
+    std::string layoutPictures;
 };
+
+// "1024x768" -> {1024, 768}; false unless both are 16..8192.
+bool ParseSize(const std::string& text, int& w, int& h);
 
 // Parses argv; on a bad option returns nullopt and sets error.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);

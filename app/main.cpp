@@ -1,9 +1,13 @@
 // nabber: the game's executable.
 #include <algorithm>
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "FrameTimes.h"
+#include "LayoutCheck.h"
 #include "Options.h"
 #include "WebSounds.h"
 #include "engine/audio/AudioSystem.h"
@@ -65,6 +69,12 @@ int main(int argc, char** argv) {
 
 
     engine::Assets::Init(argv[0]);
+    // The layout check opens every scene: it keeps their saves away from the player's.
+    std::string scratch;
+    if (!opts->layoutSizes.empty() && opts->dataDir.empty()) {
+        char tmpl[] = "/tmp/nabber-layout-XXXXXX";
+        if (const char* d = mkdtemp(tmpl)) opts->dataDir = scratch = d;
+    }
     if (!opts->dataDir.empty()) engine::Storage::SetDataFolder(opts->dataDir);
     std::string err;
     if (!engine::Storage::EnsureDataFolder(&err)) {
@@ -77,6 +87,13 @@ int main(int argc, char** argv) {
     for (const auto& name : engine::Storage::RemoveStaleTemporaryFiles())
         engine::Log::Info("removed " + name + ", left by a save that was cut off");
 
+    if (!opts->layoutSizes.empty()) {
+        int rc = RunLayoutCheck(*opts);
+        engine::Log::CloseFile();
+        std::error_code ec;
+        if (!scratch.empty()) std::filesystem::remove_all(scratch, ec);
+        return rc;
+    }
     if (!opts->command.empty()) {
         int rc = engine::CommandLine::CommandFor(opts->command)();
         engine::Runtime::Get().Reset();
@@ -97,7 +114,8 @@ int main(int argc, char** argv) {
     if (opts->headless && opts->screenshot.empty()) {
         backend = std::make_unique<engine::HeadlessBackend>();
     } else {
-        int width = 1280, height = 720;
+        int width = opts->windowWidth > 0 ? opts->windowWidth : 1280;
+        int height = opts->windowHeight > 0 ? opts->windowHeight : 720;
 #if defined(__EMSCRIPTEN__)
         // The page's canvas fills the browser's window.
         width = EM_ASM_INT({ return window.innerWidth; });
@@ -110,7 +128,8 @@ int main(int argc, char** argv) {
             engine::Log::CloseFile();
             return 1;
         }
-        if (!opts->headless) sdl->KeepWindowState(engine::WindowState::FilePath());
+        // A size asked for on the command line wins over the one kept from the last run.
+        if (!opts->headless && opts->windowWidth == 0) sdl->KeepWindowState(engine::WindowState::FilePath());
         backend = std::move(sdl);
     }
 #if defined(__EMSCRIPTEN__)

@@ -54,28 +54,37 @@ Camera::~Camera() { OnDisable(); }
 
 float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
 
+float Camera::HalfHeight(int w, int h) const {
+    float half = orthographicSize > 0.01f ? orthographicSize : 0.01f;
+    if (minimumWidth > 0 && w > 0 && h > 0) half = std::max(half, minimumWidth * 0.5f * static_cast<float>(h) / static_cast<float>(w));
+    return half;
+}
+float Camera::HalfHeight() const { return HalfHeight(Screen::width(), Screen::height()); }
+
 Rect Camera::ViewRect() const { return ViewRect(Screen::width(), Screen::height()); }
 Rect Camera::ViewRect(int w, int h) const {
     Vec2 c = transform()->position();
-    float halfH = orthographicSize, halfW = orthographicSize * static_cast<float>(w) / static_cast<float>(h);
+    float halfH = HalfHeight(w, h), halfW = halfH * static_cast<float>(w) / static_cast<float>(h);
     return {c.x - halfW, c.y - halfH, 2 * halfW, 2 * halfH};
 }
 
 Vec2 Camera::WorldToScreenPoint(Vec2 world, int w, int h) const {
     Vec2 c = transform()->position();
-    float ppu = PixelsPerUnit(h);
+    float ppu = PixelsPerUnit(w, h);
     return {(world.x - c.x) * ppu + w / 2.0f, h / 2.0f - (world.y - c.y) * ppu};
 }
 Vec2 Camera::WorldToScreenPoint(Vec2 world) const { return WorldToScreenPoint(world, Screen::width(), Screen::height()); }
 
 Vec2 Camera::ScreenToWorldPoint(Vec2 s) const {
     Vec2 c = transform()->position();
-    float ppu = PixelsPerUnit(Screen::height());
+    float ppu = PixelsPerUnit(Screen::width(), Screen::height());
     return {(s.x - Screen::width() / 2.0f) / ppu + c.x, (Screen::height() / 2.0f - s.y) / ppu + c.y};
 }
 
 NABBER_COMPONENT(Camera, "Camera") {
-    t.Field("orthographicSize", &Camera::orthographicSize).Field("backgroundColor", &Camera::backgroundColor);
+    t.Field("orthographicSize", &Camera::orthographicSize)
+        .Field("minimumWidth", &Camera::minimumWidth)
+        .Field("backgroundColor", &Camera::backgroundColor);
 }
 
 }  // namespace engine

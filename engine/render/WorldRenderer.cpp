@@ -75,7 +75,7 @@ WorldRenderer::Stats WorldRenderer::RenderFrame(SdlRenderDevice& device) {
     WorldView view;
     view.screenW = w;
     view.screenH = h;
-    view.ppu = cam->PixelsPerUnit(h);
+    view.ppu = cam->PixelsPerUnit(w, h);
     view.cameraPos = cam->transform()->position();
     view.world = cam->ViewRect(w, h);
 

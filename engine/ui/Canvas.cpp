@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Navigation.h"
@@ -119,6 +120,10 @@ Vec2 Canvas::screenSize() const {
 float Canvas::scaleFactor() const {
     Vec2 s = screenSize();
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    if (screenMatchMode == ScreenMatchMode::Expand) {
+        float scale = std::min(s.x / referenceResolution.x, s.y / referenceResolution.y);
+        return (std::isfinite(scale) && scale > 0) ? scale : 1;
+    }
     // Blend in log space, so a screen twice as wide and half as high keeps scale 1 at match 0.5.
     float m = std::clamp(match, 0.0f, 1.0f);
     float lw = std::log2(s.x / referenceResolution.x), lh = std::log2(s.y / referenceResolution.y);
@@ -145,6 +150,12 @@ std::vector<Graphic*> Canvas::GraphicsInOrder() const {
     return out;
 }
 
+std::vector<Canvas::PlacedGraphic> Canvas::PlacedGraphics() const {
+    std::vector<PlacedGraphic> out;
+    for (const Placed& p : Placements(*this)) out.push_back({p.graphic, ToScreen(p.rect)});
+    return out;
+}
+
 Graphic* Canvas::Raycast(Vec2 screen) const {
     auto all = Placements(*this);
     for (auto it = all.rbegin(); it != all.rend(); ++it)
@@ -156,6 +167,7 @@ Graphic* Canvas::Raycast(Vec2 screen) const {
 void Canvas::DrawScreen(RenderDevice& device) {
     Input::SetScreenSize(device.width(), device.height());
     float k = scaleFactor();
+    ContentSizeFitter::FitAll(*this, device, k);
     for (const Placed& p : Placements(*this)) p.graphic->Draw(device, ToScreen(p.rect), k);
     UINavigation::DrawFocus(*this, device);
 }
@@ -274,8 +286,14 @@ NABBER_COMPONENT(UIRect, "UIRect") {
         .Field("sizeDelta", &UIRect::sizeDelta);
 }
 
+NABBER_STARTUP {
+    RegisterEnum<ScreenMatchMode>("ScreenMatchMode", {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+                                                      {"Expand", ScreenMatchMode::Expand}});
+}
+
 NABBER_COMPONENT(Canvas, "Canvas") {
     t.Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("screenMatchMode", &Canvas::screenMatchMode)
         .Field("match", &Canvas::match)
         .Field("sortingOrder", &Canvas::sortingOrder)
         .Field("navigation", &Canvas::navigation)

@@ -31,12 +31,20 @@ public:
     Canvas* canvas() const;
 };
 
+// How a canvas scales its reference resolution to the screen. MatchWidthOrHeight
+// blends between following the width and the height ("match"); Expand scales
+// so the whole reference rectangle fits, and the canvas grows past it along
+// the screen's longer side (what is laid out inside the reference rectangle
+// stays whole on every shape, anchors spread it over the extra room).
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
+
 // Root of a UI tree: draws its subtree over the world after it, in sibling
 // order (later siblings on top), scaled from the reference resolution to the
 // screen. "match" blends between following the width (0) and the height (1).
 class Canvas : public Component, public ScreenLayer {
 public:
     Vec2 referenceResolution{800, 600};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float match = 0.5f;
     int sortingOrder = 0;
     // Whether the keys move a focus among its controls (UINavigation).
@@ -51,6 +59,12 @@ public:
 
     // Graphics in drawing order (enabled ones of active objects).
     std::vector<Graphic*> GraphicsInOrder() const;
+    struct PlacedGraphic {
+        Graphic* graphic;
+        Rect screen;  // pixels, y down
+    };
+    // The same with the rectangles they are drawn in.
+    std::vector<PlacedGraphic> PlacedGraphics() const;
     // The topmost graphic that takes pointers at a screen point; null if none.
     Graphic* Raycast(Vec2 screen) const;
 

@@ -35,11 +35,23 @@ void Image::Draw(RenderDevice& device, const Rect& screen, float) {
     else device.DrawSprite(*s, dst, c);
 }
 
+const TextFit& Text::Fit(RenderDevice& device, const Rect& screen, float scale) {
+    int px = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+    int floorSize = minFontSize > 0 ? minFontSize : static_cast<int>(std::lround(fontSize * 0.6f));
+    int minPx = std::max(1, static_cast<int>(std::lround(floorSize * scale)));
+    FitKey key{text, px, minPx, wrap, screen.w, screen.h};
+    if (!(key == fitKey_)) {
+        fit_ = FitText(device, text, px, minPx, {screen.w, screen.h}, wrap);
+        fitKey_ = std::move(key);
+    }
+    return fit_;
+}
+
 void Text::Draw(RenderDevice& device, const Rect& screen, float scale) {
     Color c = drawColor();
     if (text.empty() || c.a <= 0) return;
-    int px = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
-    device.DrawText(text, px, c, screen, alignment);
+    const TextFit& fit = Fit(device, screen, scale);
+    device.DrawText(fit.wrapped ? fit.joined() : text, fit.pixelSize, c, screen, alignment);
 }
 
 NABBER_STARTUP {
@@ -74,6 +86,8 @@ NABBER_COMPONENT(Text, "Text") {
     t.Base("Graphic")
         .Field("text", &Text::text)
         .Field("fontSize", &Text::fontSize)
+        .Field("minFontSize", &Text::minFontSize)
+        .Field("wrap", &Text::wrap)
         .Field("alignment", &Text::alignment)
         .Action("SetText", &Text::SetText);
 }

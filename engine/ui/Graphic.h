@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/TextFit.h"
 
 namespace engine {
 
@@ -47,17 +48,34 @@ public:
     void Draw(RenderDevice& device, const Rect& screen, float scale) override;
 };
 
-// TrueType text inside the rectangle; "\r\n" or "\n" break lines. The size
-// is in canvas units, so text scales with the canvas.
+// TrueType text inside the rectangle; "\r\n" or "\n" break lines, and with
+// "wrap" so do spaces where a line would leave the box. Where the wrapped text
+// still does not fit it shrinks, down to "minFontSize" (0: three fifths of
+// the size). The sizes are in canvas units, so text scales with the canvas.
 class Text : public Graphic {
 public:
     std::string text;
     int fontSize = 14;
+    int minFontSize = 0;
+    bool wrap = true;
     TextAlign alignment = TextAlign::UpperLeft;
 
     Text() { color = Color(0.196f, 0.196f, 0.196f, 1); }
     void SetText(std::string t) { text = std::move(t); }
     void Draw(RenderDevice& device, const Rect& screen, float scale) override;
+    // The size and lines it is drawn with in this rectangle (kept while nothing changes).
+    const TextFit& Fit(RenderDevice& device, const Rect& screen, float scale);
+
+private:
+    struct FitKey {
+        std::string text;
+        int px = -1, minPx = -1;
+        bool wrap = true;
+        float w = -1, h = -1;
+        bool operator==(const FitKey&) const = default;
+    };
+    FitKey fitKey_;
+    TextFit fit_;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/OutputFile.h"
 #include "engine/platform/SdlBackend.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light2D.h"
 #include "engine/render/SdlRenderDevice.h"
@@ -39,6 +40,12 @@ bool RenderBuilding(const LevelSetup& setup, const std::string& file, std::strin
     const int colW = static_cast<int>(kColumnUnits) * kPicturePixelsPerUnit;
     const int colH = static_cast<int>(columnHeight) * kPicturePixelsPerUnit;
 
+    // The off-screen surface sets the screen's size; the game's own screen comes back afterwards
+    // (a level camera with a minimum width would otherwise see a column's tall shape).
+    struct KeepScreen {
+        int w = engine::Screen::width(), h = engine::Screen::height();
+        ~KeepScreen() { engine::Screen::SetSize(w, h); }
+    } keepScreen;
     engine::SdlBackend backend(engine::SdlBackend::Mode::Offscreen, colW, colH);
     if (!backend.ok()) {
         error = "cannot draw off screen: " + backend.error();

@@ -42,8 +42,8 @@ CameraFollow::View CameraFollow::CurrentView() const {
     View v;
     engine::Camera* cam = myCamera.get();
     if (!cam) return v;
-    v.orthographicSize = cam->orthographicSize;
     const int w = engine::Screen::width(), h = engine::Screen::height();
+    v.orthographicSize = cam->HalfHeight(w, h);
     if (w > 0 && h > 0) v.aspect = float(w) / float(h);
     return v;
 }

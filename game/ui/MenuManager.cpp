@@ -61,13 +61,18 @@ void OpenRequestedWindow() {
     auto name = engine::CommandLine::Value("--open-window");
     if (done || !name) return;
     done = true;
-    bool found = false;
-    WindowType type = WindowTypeNamed(*name, found);
-    if (found) WindowManager::OpenWindow(type, -1, type == WindowType::HelpWindow ? "Help" : *name);
-    else LocalServicesScreens::OpenForCheck(*name);  // the game services' own screens
+    MenuManager::OpenWindowNamed(*name);
 }
 
 }  // namespace
+
+bool MenuManager::OpenWindowNamed(const std::string& name) {
+    bool found = false;
+    WindowType type = WindowTypeNamed(name, found);
+    if (found) return WindowManager::OpenWindow(type, -1, type == WindowType::HelpWindow ? "Help" : name) != nullptr;
+    if (LocalServicesScreens::OpenForCheck(name)) return true;  // the game services' own screens
+    return WindowManager::OpenWindow(WindowType::Custom, -1, name, name) != nullptr;
+}
 
 NABBER_STARTUP {
     engine::CommandLine::AddOption({"--open-window", "NAME",

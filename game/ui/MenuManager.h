@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Graphic.h"
@@ -23,6 +25,10 @@ public:
     void ShowConnectToGameServicesWindow();
     void DisplayOrHideDailyRewardBadge();
     void HandleItemPurchaseProceed(const MSG_RewardAccepted& message);
+
+    // Opens the window NAME as the game would (the templates "Windows/NAME",
+    // the game services' own screens); false when no such window is known.
+    static bool OpenWindowNamed(const std::string& name);
 
 private:
     bool subscribed_ = false;

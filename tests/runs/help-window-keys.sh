@@ -25,7 +25,7 @@ wait_for "ui: hidden WindowCanvas/HelpWindow-1"
 timeout 5 xdotool mousemove --window "$win" 1060 650 click 1
 wait_for "ui: shown WindowCanvas/HelpWindow"
 [ "$(grep -c 'ui: shown WindowCanvas/HelpWindow' "$log")" -ge 2 ] || { echo "FAIL: the mouse did not open help"; exit 1; }
-timeout 5 xdotool mousemove --window "$win" 1068 82 click 1
+timeout 5 xdotool mousemove --window "$win" 1098 82 click 1
 for _ in $(seq 100); do
   [ "$(grep -c 'ui: hidden WindowCanvas/HelpWindow-1' "$log")" -ge 2 ] && break
   sleep 0.05

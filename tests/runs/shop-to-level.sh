@@ -28,7 +28,7 @@ click 640 330
 wait_for 'ui: shown WindowCanvas/PurchaseItemWindow'
 click 530 490
 wait_for "ProcessPurchase: PASS. Product: 'com.oxlumen.3TimeMachinePotions'"
-click 918 232
+click 958 282
 wait_for 'ui: hidden WindowCanvas/PurchaseSuccessfulWindow-1'
 click 1158 62
 wait_for 'ui: hidden WindowCanvas/StoreWindow-1'
@@ -42,7 +42,7 @@ click 1032 330
 wait_for 'ui: shown WindowCanvas/PurchaseItemWindow'
 click 530 490
 wait_for "ProcessPurchase: PASS. Product: 'com.oxlumen.3Bundles'"
-click 918 232
+click 958 282
 wait_for 'ui: hidden WindowCanvas/PurchaseSuccessfulWindow-1'
 # Too few coins now (27 left) for 18 EMP devices.
 click 836 494

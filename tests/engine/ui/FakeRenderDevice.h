@@ -1,5 +1,6 @@
 #pragma once
 // Records what the UI draws, in order, without any renderer.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,19 @@ public:
         d.align = a;
         calls.push_back(d);
     }
+    // Every character half the size wide, every line the size high.
     engine::Vec2 MeasureText(const std::string& text, int px) override {
-        return {static_cast<float>(text.size() * px) / 2, static_cast<float>(px)};
+        size_t longest = 0, cur = 0, lines = 1;
+        for (char ch : text) {
+            if (ch == '\r') continue;
+            if (ch == '\n') {
+                ++lines;
+                cur = 0;
+                continue;
+            }
+            longest = std::max(longest, ++cur);
+        }
+        return {static_cast<float>(longest * px) / 2, static_cast<float>(lines * px)};
     }
 
     std::vector<DrawCall> calls;

@@ -141,13 +141,15 @@ TEST_F(LevelSceneTest, TheDescentScriptTakesTheHeroFiveFloorsDownAlive) {
     EXPECT_LT(std::abs(cam->transform()->position().y - pc->transform()->position().y), 6.0f);
 }
 
-// The level camera's box is the building's outer walls (x -11..11): a narrow
-// screen never shows past them, a wide one shows both, held still in the middle.
+// The level camera's box is the building's outer walls (x -11..11): every
+// shape, 4:3 to 21:9 and a phone held sideways, shows both walls (so the loot's
+// pedestal on the right and the hero anywhere on the floor), held still in the
+// middle, and at least a floor and a half of height (the next floor below).
 TEST_F(LevelSceneTest, TheCameraShowsTheWallsOnNarrowAndWideScreens) {
     struct Case {
         int w, h;
     };
-    for (Case c : {Case{2340, 1080}, Case{1920, 1001}, Case{1024, 768}}) {
+    for (Case c : {Case{2340, 1080}, Case{1920, 1001}, Case{1024, 768}, Case{800, 600}, Case{844, 390}, Case{2560, 1080}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         engine::Runtime::Get().Reset();
         engine::Screen::SetSize(c.w, c.h);
@@ -155,17 +157,14 @@ TEST_F(LevelSceneTest, TheCameraShowsTheWallsOnNarrowAndWideScreens) {
         ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("LevelScene"));
         auto* cam = engine::GameObject::Find("Main Camera");
         ASSERT_NE(cam, nullptr);
-        float halfWidth = cam->GetComponent<engine::Camera>()->orthographicSize * float(c.w) / float(c.h);
+        engine::Rect view = cam->GetComponent<engine::Camera>()->ViewRect(c.w, c.h);
         Frames(60);
         float x = cam->transform()->position().x;
         Frames(1);
         EXPECT_EQ(cam->transform()->position().x, x);
-        if (2 * halfWidth >= 22) {
-            EXPECT_EQ(x, 0.0f);
-        } else {
-            EXPECT_GE(x - halfWidth, -11 - 1e-4f);
-            EXPECT_LE(x + halfWidth, 11 + 1e-4f);
-        }
+        EXPECT_GE(view.w, 22 - 1e-4f);
+        EXPECT_GE(view.h, 12.0f);
+        EXPECT_EQ(x, 0.0f);
     }
     engine::Screen::SetSize(1280, 720);
 }

@@ -190,7 +190,7 @@ TEST_F(MainMenuTest, TheKeyboardOpensAndClosesTheHelpWindowAndSoDoesTheMouse) {
 
     Click({1060, 650});  // the help button
     ASSERT_NE(WindowManager::FindWindow(-1, WindowType::HelpWindow), nullptr);
-    Click({1068, 82});  // the window's close button
+    Click({1098, 82});  // the window's close button
     EXPECT_EQ(WindowManager::OpenWindowCount(), 0);
 }
 
