@@ -16,6 +16,8 @@
 #include "foundation/WorldClock.h"
 #include "progress/SettingsInfo.h"
 #include "services/GameServices.h"
+#include "ui/GameServicesOverlay.h"
+#include "ui/TutorialManager.h"
 #include "ui/WindowManager.h"
 
 using Oxlumen::Gaming::GameServices;
@@ -53,6 +55,8 @@ void GameManager::ResetStatics() {
     soundManager = nullptr;
     gameServicesConnect.Clear();
     WorldClock::Reset();
+    TutorialManager::helpShownThisRun = false;
+    GameServicesOverlay::Reset();
 }
 
 void GameManager::Awake() {
