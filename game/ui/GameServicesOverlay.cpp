@@ -12,11 +12,9 @@
 #include "ui/WindowManager.h"
 
 namespace {
-bool SignedIn() {
-    const bool optedIn = GameManager::gameData && GameManager::gameData->settingsInfo &&
-                         GameManager::gameData->settingsInfo->optedInGameServicesCloud();
-    return optedIn || Oxlumen::Gaming::GameServices::IsConnected;
-}
+// The connection, not the opt-in: reading that one is logged, and the
+// window asks only to lay out its buttons.
+bool SignedIn() { return Oxlumen::Gaming::GameServices::IsConnected; }
 }  // namespace
 
 void GameServicesOverlay::Start() {

@@ -126,7 +126,7 @@ void MenuManager::ShowStore() {
                  "In order to open the store you need to sign in to Google Play Game Services or Apple Game Center in settings.",
                  *this);
     // Signed out, the window's sign-in goes on to the store.
-    if (!OptedIn() && WindowManager::FindWindow(-1, WindowType::GameServicesWindow)) GameServicesOverlay::OpenStoreAfterSignIn();
+    if (WindowManager::FindWindow(-1, WindowType::GameServicesWindow)) GameServicesOverlay::OpenStoreAfterSignIn();
 }
 
 void MenuManager::ShowDailyRewards() {

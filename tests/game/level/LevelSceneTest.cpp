@@ -72,7 +72,9 @@ TEST_F(LevelSceneTest, TheSceneHoldsTheHeroCameraAndThreeControlLayouts) {
     EXPECT_EQ(level.playerController.get(), hero->GetComponent<PlayerController>());
 
     // Every layout maps its controls to both shoulders and A; a new record
-    // shows the layout with jump on both sides.
+    // shows the layout with jump on both sides (once a finger is in use).
+    engine::Input::SetTouchInUse(true);
+    Frames(1);
     struct Layout { const char* path; bool shown; };
     for (Layout l : {Layout{"Controls/JumpOnRight", false}, Layout{"Controls/JumpOnLeft", false},
                      Layout{"Controls/JumpOnBoth", true}}) {
