@@ -16,6 +16,9 @@
 #include "foundation/GameManager.h"
 #include "level/LevelInfo.h"
 #include "player/CameraFollow.h"
+#include "player/OnScreenControls.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "level/LevelManager.h"
 #include "player/PlayerController.h"
 #include "progress/SettingsInfo.h"
@@ -185,3 +188,116 @@ TEST_F(LevelSceneTest, ArrowKeysAndSpaceSteerTheHeroWithEitherReading) {
 }
 
 }  // namespace
+
+namespace {
+
+class OnScreenButtonsTest : public LevelSceneTest {
+protected:
+    void TearDown() override {
+        engine::Input::SetHandheld(false);
+        engine::Screen::SetSize(1280, 720);
+        engine::Input::SetScreenSize(1280, 720);
+        LevelSceneTest::TearDown();
+    }
+    void Step(std::initializer_list<SDL_Event> events) {
+        engine::Input::NewFrame();
+        for (const SDL_Event& e : events) engine::Input::HandleEvent(e);
+        Frames(1);
+    }
+    void Load(int w, int h) {
+        engine::Runtime::Get().Reset();
+        engine::Screen::SetSize(w, h);
+        engine::Input::SetScreenSize(w, h);
+        Prepare(3);  // no help window
+        ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("LevelScene"));
+        Frames(2);
+    }
+    static engine::GameObject* Controls() {
+        engine::GameObject* found = nullptr;
+        engine::Runtime::Get().ForEachRoot([&](engine::GameObject& r) {
+            if (r.name() == "Controls") found = &r;
+        });
+        return found;
+    }
+    static std::vector<engine::TouchButton*> Shown() {
+        std::vector<engine::TouchButton*> out;
+        for (auto* b : Controls()->GetComponentsInChildren<engine::TouchButton>())
+            if (b->isActiveAndEnabled()) out.push_back(b);
+        return out;
+    }
+};
+
+}  // namespace
+
+// The buttons come with the first touch and go with a key or a gamepad
+// button, unless the settings say always or never.
+TEST_F(OnScreenButtonsTest, TheFirstTouchShowsThemAndAKeyHidesThem) {
+    using Mode = OnScreenControls::Mode;
+    const SDL_Event finger = testsupport::FingerEvent(SDL_FINGERDOWN, 1, 0.5f, 0.3f);
+    const SDL_Event fingerUp = testsupport::FingerEvent(SDL_FINGERUP, 1, 0.5f, 0.3f);
+    struct Case {
+        Mode mode;
+        bool atStart, afterTouch, afterKey;
+    };
+    for (Case c : {Case{Mode::Automatic, false, true, false}, Case{Mode::Always, true, true, true},
+                   Case{Mode::Never, false, false, false}}) {
+        SCOPED_TRACE(OnScreenControls::ModeTitle(c.mode));
+        engine::Input::Reset();
+        OnScreenControls::set_mode(c.mode);
+        Load(1280, 720);
+        ASSERT_NE(Controls(), nullptr);
+        EXPECT_EQ(Controls()->activeSelf(), c.atStart);
+        Step({finger});
+        Step({fingerUp});
+        EXPECT_EQ(Controls()->activeSelf(), c.afterTouch);
+        Step({testsupport::KeyEvent(SDL_SCANCODE_LEFT, true)});
+        Step({testsupport::KeyEvent(SDL_SCANCODE_LEFT, false)});
+        EXPECT_EQ(Controls()->activeSelf(), c.afterKey);
+    }
+    OnScreenControls::set_mode(Mode::Automatic);
+}
+
+// On a phone they are big enough for a thumb (44 px at 844x390), on the
+// desktop smaller and fainter; either way they stay below the floor the hero
+// drops to next, where its guards walk and its coins lie, even with the
+// camera at the edge of its dead zone.
+TEST_F(OnScreenButtonsTest, TheyStayUnderTheHerosNextFloor) {
+    struct Case {
+        int w, h;
+        bool handheld;
+    };
+    float phoneHeight = 0, desktopHeight = 0, phoneAlpha = 0, desktopAlpha = 0;
+    for (Case c : {Case{844, 390, true}, Case{2340, 1080, true}, Case{1280, 720, false}, Case{1920, 1080, false}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.handheld ? " phone" : " desktop"));
+        engine::Input::Reset();
+        engine::Input::SetHandheld(c.handheld);
+        engine::Input::SetTouchInUse(true);
+        Load(c.w, c.h);
+        auto* hero = engine::GameObject::FindWithTag("Player");
+        auto* camera = engine::GameObject::Find("Main Camera");
+        ASSERT_TRUE(hero && camera);
+        auto shown = Shown();
+        ASSERT_EQ(shown.size(), 4u);  // jump on both sides
+        for (float lag : {0.0f, 0.99f}) {
+            // The camera may rest anywhere within its dead zone above the target.
+            auto* target = engine::GameObject::Find("Hero/CameraTarget");
+            ASSERT_NE(target, nullptr);
+            camera->transform()->SetPosition({camera->transform()->position().x, target->transform()->position().y + lag});
+            const float nextFloor = hero->transform()->position().y - 5;
+            const float floorLine = camera->GetComponent<engine::Camera>()->WorldToScreenPoint({0, nextFloor}, c.w, c.h).y;
+            for (auto* b : shown) {
+                SCOPED_TRACE(b->gameObject()->transform()->Path());
+                engine::Rect r = engine::LayoutScreenRect(b->gameObject());
+                EXPECT_GT(r.y, floorLine) << "the button's top edge lies over the next floor";
+                EXPECT_LE(r.y + r.h, c.h + 0.5f);
+                if (c.handheld) EXPECT_GE(r.h, 44.0f);
+            }
+        }
+        engine::Rect r = engine::LayoutScreenRect(shown.front()->gameObject());
+        float alpha = shown.front()->GetComponent<engine::Image>()->color.a;
+        if (c.w == 2340) phoneHeight = r.h / c.h, phoneAlpha = alpha;
+        if (c.w == 1920) desktopHeight = r.h / c.h, desktopAlpha = alpha;
+    }
+    EXPECT_LT(desktopHeight, phoneHeight * 0.8f);
+    EXPECT_LT(desktopAlpha, phoneAlpha * 0.8f);
+}

@@ -9,6 +9,8 @@
 
 #include "MenuFixture.h"
 
+#include "foundation/WorldClock.h"
+
 #include "engine/core/Assets.h"
 #include "engine/core/CommandLine.h"
 #include "engine/core/Transform.h"
@@ -170,6 +172,24 @@ TEST_F(TutorialTest, OutsideTheTutorialNoHintsAndTheHelpWindowOnlyAtLevelOne) {
     ASSERT_NE(tutorial, nullptr);
     Publish(MSG_Stunned(1));
     EXPECT_EQ(LiveWindows(), (std::vector<std::string>{"HelpWindow-1"}));
+}
+
+// Level 1's help greets a run once: trying again (or coming back later in
+// the same run) goes straight to the level.
+TEST_F(TutorialTest, LevelOnesHelpOpensOncePerRun) {
+    Boot();
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        GameManager::gameData->settingsInfo->showTutorial = false;
+        GameManager::gameData->levelInfo->PrepareNewLevel(1, 1);
+        ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("LevelScene"));
+        Frame({});
+        EXPECT_EQ(LiveWindows(), attempt == 1 ? std::vector<std::string>{"HelpWindow-1"} : std::vector<std::string>{});
+        EXPECT_EQ(engine::Time::timeScale, attempt == 1 ? 0 : 1);
+        WindowManager::CloseAllWindows();
+        WorldClock::Reset();
+        engine::Time::timeScale = 1;
+    }
 }
 
 // Escape closes the hint on its press; its release must not pause the level
