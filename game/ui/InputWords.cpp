@@ -11,7 +11,8 @@ bool InputWords::Hides() const {
     return false;
 }
 
-void InputWords::Start() { Refresh(); }
+// Hidden panels do not update: they catch up when they show.
+void InputWords::OnEnable() { Refresh(); }
 
 void InputWords::Update() { Refresh(); }
 

@@ -18,7 +18,7 @@ public:
     bool hideWithoutKeyboard = false;
     std::vector<engine::Ref<engine::GameObject>> targets;
 
-    void Start() override;
+    void OnEnable() override;
     void Update() override;
     void Refresh();
 
