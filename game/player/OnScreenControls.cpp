@@ -1,5 +1,8 @@
 #include "player/OnScreenControls.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Preferences.h"
@@ -42,7 +45,11 @@ void OnScreenControls::Awake() {
                 r->sizeDelta = r->sizeDelta * desktopScale;
                 r->anchoredPosition = r->anchoredPosition * desktopScale;
             }
-            for (engine::Graphic* g : b->gameObject()->GetComponentsInChildren<engine::Graphic>(true)) g->color.a *= desktopAlpha;
+            for (engine::Graphic* g : b->gameObject()->GetComponentsInChildren<engine::Graphic>(true)) {
+                g->color.a *= desktopAlpha;
+                if (auto* t = dynamic_cast<engine::Text*>(g))
+                    t->fontSize = std::max(1, static_cast<int>(std::lround(t->fontSize * desktopScale)));
+            }
         }
     }
     Refresh();
