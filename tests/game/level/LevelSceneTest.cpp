@@ -301,3 +301,36 @@ TEST_F(OnScreenButtonsTest, TheyStayUnderTheHerosNextFloor) {
     EXPECT_LT(desktopHeight, phoneHeight * 0.8f);
     EXPECT_LT(desktopAlpha, phoneAlpha * 0.8f);
 }
+
+// The level's texts read over any building: the floor counter, the title and
+// the score sit on a dark strip drawn under them, whatever lies behind
+// (ceiling lamps, the platforms' thrusters, a tesla coil's arcs).
+TEST_F(LevelSceneTest, TheHudTextsSitOnADarkStrip) {
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{844, 390}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Runtime::Get().Reset();
+        engine::Screen::SetSize(w, h);
+        Prepare(3);
+        ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("LevelScene"));
+        Frames(2);
+        auto* strip = engine::GameObject::Find("HUD/Backdrop");
+        ASSERT_NE(strip, nullptr);
+        auto* image = strip->GetComponent<engine::Image>();
+        EXPECT_GE(image->color.a, 0.8f);
+        EXPECT_LT(image->color.r + image->color.g + image->color.b, 0.3f);
+        const engine::Rect back = engine::LayoutScreenRect(strip);
+        auto order = [](engine::GameObject* g) { return g->transform()->GetSiblingIndex(); };
+        for (const char* path : {"HUD/LevelName", "HUD/FloorCounter", "HUD/Score"}) {
+            SCOPED_TRACE(path);
+            auto* text = engine::GameObject::Find(path);
+            ASSERT_NE(text, nullptr);
+            EXPECT_LT(order(strip), order(text)) << "the strip is drawn first";
+            const engine::Rect r = engine::LayoutScreenRect(text);
+            EXPECT_GE(r.y, back.y - 0.5f);
+            EXPECT_LE(r.y + r.h, back.y + back.h + 0.5f);
+            EXPECT_GE(r.x, back.x - 0.5f);
+            EXPECT_LE(r.x + r.w, back.x + back.w + 0.5f);
+        }
+    }
+    engine::Screen::SetSize(1280, 720);
+}
