@@ -21,6 +21,7 @@
 #include "engine/platform/OutputFile.h"
 #include "engine/platform/SdlBackend.h"
 #include "engine/platform/Storage.h"
+#include "engine/platform/TextEntry.h"
 #include "engine/platform/WindowState.h"
 
 #if defined(__EMSCRIPTEN__)
@@ -49,6 +50,16 @@ void WebFrame(void* arg) {
 
 // The page calls this while its "turn your phone sideways" notice shows or hides.
 extern "C" EMSCRIPTEN_KEEPALIVE void nabber_covered(int covered) { engine::Input::SetCovered(covered != 0); }
+// The page's text box over a text field: its value changed (0), Enter (1), focus taken (2) or lost (3).
+extern "C" EMSCRIPTEN_KEEPALIVE void nabber_text_entry(const char* text, int event) {
+    if (event < 0 || event > 3) return;
+    engine::TextEntry::FromPage(text ? text : "", static_cast<engine::TextEntry::PageEvent>(event));
+}
+// A phone or tablet (a coarse pointer): its on-screen buttons and words from the start.
+extern "C" EMSCRIPTEN_KEEPALIVE void nabber_handheld(int handheld) {
+    engine::Input::SetHandheld(handheld != 0);
+    if (handheld) engine::Input::SetTouchInUse(true);
+}
 #endif
 
 int main(int argc, char** argv) {

@@ -44,6 +44,10 @@ struct State {
     bool minimized = false;
     bool covered = false;  // a notice of the page lies over the game
     bool controllerInitTried = false;
+    Input::Kind lastKind = Input::Kind::None;
+    bool keyboardUsed = false;
+    bool touchInUse = false;
+    bool handheld = false;
 };
 
 State& S() {
@@ -272,6 +276,9 @@ void Input::HandleEvent(const SDL_Event& e) {
             int sc = e.key.keysym.scancode;
             if (sc <= 0 || sc >= SDL_NUM_SCANCODES) break;
             if (e.type == SDL_KEYDOWN) {
+                s.lastKind = Input::Kind::Keyboard;
+                s.keyboardUsed = true;
+                s.touchInUse = false;
                 if (!s.held[sc]) s.down[sc] = true;  // auto-repeat is not a new press
                 s.held[sc] = true;
             } else if (s.held[sc]) {
@@ -288,7 +295,10 @@ void Input::HandleEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;  // fingers come as fingers
             s.mouse = MouseToScreen(e.button.windowID, e.button.x, e.button.y);
-            if (e.type == SDL_MOUSEBUTTONDOWN) Press(Pointer::kMouse, s.mouse);
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                Press(Pointer::kMouse, s.mouse);
+                s.lastKind = Input::Kind::Mouse;
+            }
             else Release(Pointer::kMouse, s.mouse, true);
             break;
         case SDL_MOUSEMOTION:
@@ -303,7 +313,11 @@ void Input::HandleEvent(const SDL_Event& e) {
             int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
             if (id == Pointer::kMouse) id = INT64_MIN;  // keep clear of the mouse's id
             Vec2 at = FingerToScreen(e.tfinger.windowID, e.tfinger.x, e.tfinger.y);
-            if (e.type == SDL_FINGERDOWN) Press(id, at);
+            if (e.type == SDL_FINGERDOWN) {
+                Press(id, at);
+                s.lastKind = Input::Kind::Touch;
+                s.touchInUse = true;
+            }
             else if (e.type == SDL_FINGERUP) Release(id, at, true);
             else Move(id, at);
             break;
@@ -315,6 +329,10 @@ void Input::HandleEvent(const SDL_Event& e) {
             auto it = s.controllers.find(e.cbutton.which);
             int b = ButtonFromSdl(e.cbutton.button);
             if (it != s.controllers.end() && b >= 0) it->second.held[b] = e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+                s.lastKind = Input::Kind::Gamepad;
+                s.touchInUse = false;
+            }
             break;
         }
         case SDL_WINDOWEVENT: WindowEvent(e.window); break;
@@ -326,8 +344,10 @@ void Input::Reset() {
     State& s = S();
     for (auto& [id, c] : s.controllers) SDL_GameControllerClose(c.handle);
     int frame = s.frame;
+    const bool handheld = s.handheld;  // the device stays what it is
     s = State{};
-    s.frame = frame + 1;  // frames keep counting, so nobody mistakes the next one for an old one
+    s.frame = frame + 1;
+    s.handheld = handheld;  // frames keep counting, so nobody mistakes the next one for an old one
 }
 
 int Input::frame() { return S().frame; }
@@ -383,6 +403,12 @@ int Input::controllerType() {
     // Instance ids grow with every plug-in: the last one is the newest pad.
     return c.empty() ? SDL_CONTROLLER_TYPE_UNKNOWN : SDL_GameControllerGetType(c.rbegin()->second.handle);
 }
+Input::Kind Input::lastKind() { return S().lastKind; }
+bool Input::keyboardUsed() { return S().keyboardUsed; }
+void Input::SetHandheld(bool handheld) { S().handheld = handheld; }
+bool Input::handheld() { return S().handheld; }
+bool Input::touchInUse() { return S().touchInUse; }
+void Input::SetTouchInUse(bool on) { S().touchInUse = on; }
 bool Input::focused() { return S().focused; }
 bool Input::minimized() { return S().minimized; }
 void Input::SetCovered(bool covered) { SetHidden(S().minimized, covered); }

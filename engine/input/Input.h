@@ -103,6 +103,23 @@ public:
     // SDL_CONTROLLER_TYPE_UNKNOWN without one.
     static int controllerType();
 
+    // ---- what the player uses ----
+    // The kind of the last press: a finger, the mouse, a key or a gamepad
+    // button. Screens pick their words and on-screen buttons by it.
+    enum class Kind { None, Touch, Mouse, Keyboard, Gamepad };
+    static Kind lastKind();
+    // A finger has pressed since the last key or gamepad button (a mouse
+    // changes nothing): the on-screen buttons and touch words are wanted.
+    static bool touchInUse();
+    // Whether any key has gone down since the start (a keyboard exists).
+    static bool keyboardUsed();
+    // The device is held in the hand (a phone, a tablet): set by the
+    // platform; the desktop keeps the default false.
+    static void SetHandheld(bool handheld);
+    static bool handheld();
+    // For a device known to be touched before its first touch (a phone's page).
+    static void SetTouchInUse(bool on);
+
     // ---- the window, as its events left it ----
     static bool focused();
     static bool minimized();

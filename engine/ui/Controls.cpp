@@ -170,7 +170,15 @@ void Slider::FromPointer(Vec2 p) {
 
 void Slider::OnPointerDown(Vec2 screen) {
     Selectable::OnPointerDown(screen);
-    FromPointer(screen);
+    if (IsInteractable()) FromPointer(screen);
+}
+
+void Slider::ApplyTint() {
+    Selectable::ApplyTint();
+    const Color tint = interactable ? Color::White() : disabledColor;
+    for (UIRect* part : {fillRect.get(), handleRect.get()})
+        if (part)
+            if (Graphic* g = part->GetComponent<Graphic>()) g->tint = tint;
 }
 
 void Slider::OnPointerDrag(Vec2 screen) {
@@ -191,6 +199,7 @@ NABBER_COMPONENT(Selectable, "Selectable") {
         .Field("disabledColor", &Selectable::disabledColor)
         .Field("targetGraphic", &Selectable::targetGraphic)
         .Field("navigable", &Selectable::navigable)
+        .Field("firstFocus", &Selectable::firstFocus)
         .Action("SetInteractable", &Selectable::SetInteractable)
         .Action("SetNormalColor", &Selectable::SetNormalColor);
 }

@@ -46,6 +46,8 @@ public:
     Ref<Graphic> targetGraphic;
     // Whether the keyboard and gamepad focus may land here.
     bool navigable = true;
+    // Where the focus starts in its scene or panel (the first such control).
+    bool firstFocus = false;
 
     void SetInteractable(bool on);
     void SetNormalColor(Color c);
@@ -62,7 +64,7 @@ public:
     virtual void OnPointerDrag(Vec2 screen) {}
     // inside: the release is over this control.
     virtual void OnPointerUp(Vec2 screen, bool inside);
-    void ApplyTint();
+    virtual void ApplyTint();
 
 private:
     int pressCount_ = 0;
@@ -134,6 +136,8 @@ public:
     void Awake() override;
     void OnPointerDown(Vec2 screen) override;
     void OnPointerDrag(Vec2 screen) override;
+    // A slider that cannot be moved greys its fill and handle too.
+    void ApplyTint() override;
 
 private:
     float Clamp(float v) const;

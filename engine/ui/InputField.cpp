@@ -5,6 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/TextEntry.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Navigation.h"
 #include "engine/ui/Window.h"
@@ -42,6 +44,7 @@ void InputField::OnEnable() {
 }
 
 void InputField::OnDisable() {
+    TextEntry::Hide(this);
     if (holdsKeyboard_) {
         holdsKeyboard_ = false;
         if (--holders == 0) Input::SetKeyboardFeedsGamepad(fedBefore);
@@ -79,23 +82,40 @@ void InputField::Backspace() {
 void InputField::Update() {
     bool editing = isEditing();
     if (editing) {
-        const std::string& typed = Input::TextThisFrame();
-        bool changed = false;
-        if (!typed.empty()) {
-            Type(typed);
-            changed = true;
+        bool changed = false, submit = false;
+        std::string fromPage;
+        bool pageSubmitted = false;
+        if (TextEntry::TakeFromPage(this, fromPage, pageSubmitted)) {
+            // The page's box (a phone's keyboard) is the text's source now.
+            if (fromPage != text_) {
+                text_.clear();
+                Type(fromPage);
+                changed = true;
+            }
+            submit = pageSubmitted;
         }
-        if (Input::GetKeyDown(Key::Backspace)) {
-            Backspace();
-            changed = true;
+        if (!TextEntry::pageOwnsText()) {
+            const std::string& typed = Input::TextThisFrame();
+            if (!typed.empty()) {
+                Type(typed);
+                changed = true;
+            }
+            if (Input::GetKeyDown(Key::Backspace)) {
+                Backspace();
+                changed = true;
+            }
+            submit = submit || (UINavigation::focused() == this && Input::GetKeyDown(Key::Return));
         }
         if (changed) UINavigation::Trace("typed", this);
-        if (UINavigation::focused() == this && Input::GetKeyDown(Key::Return)) {
+        if (submit) {
             UINavigation::Trace("submit", this);
             for (auto& a : onSubmit) a.Invoke();
             submitListeners.Call();
             if (isDestroyed()) return;
         }
+        if (isEditing()) TextEntry::Show(this, LayoutScreenRect(gameObject()), text_);
+    } else {
+        TextEntry::Hide(this);
     }
     bool caret = editing && std::fmod(Time::unscaledTime, 1.0f) < 0.6f;
     if (caret != caretShown_) {

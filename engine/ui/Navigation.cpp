@@ -189,7 +189,10 @@ void UINavigation::Process() {
     auto all = Candidates(scope);
     Selectable* f = st.focus.get();
     if (f && (std::find(all.begin(), all.end(), f) == all.end())) f = nullptr;
-    if (!f && !all.empty()) f = all.front();
+    if (!f && !all.empty()) {
+        auto first = std::find_if(all.begin(), all.end(), [](Selectable* s) { return s->firstFocus; });
+        f = first != all.end() ? *first : all.front();
+    }
     st.focus = f;
 
     const bool up = Pressed(Key::Up, GamepadButton::DpadUp), down = Pressed(Key::Down, GamepadButton::DpadDown);

@@ -20,6 +20,8 @@
 #include "services/GameServices.h"
 #include "ui/NoticeWindow.h"
 #include "ui/UIWindow.h"
+#include "ui/GameServicesOverlay.h"
+#include "ui/TutorialManager.h"
 #include "ui/WindowManager.h"
 
 using Oxlumen::Gaming::GameServices;
@@ -60,6 +62,8 @@ void GameManager::ResetStatics() {
     gameServicesConnect.Clear();
     WorldClock::Reset();
     heldNotice_.reset();
+    TutorialManager::helpShownThisRun = false;
+    GameServicesOverlay::Reset();
 }
 
 void GameManager::Awake() {

@@ -9,6 +9,7 @@
 #include "foundation/GameManager.h"
 #include "foundation/MessageBus.h"
 #include "progress/SettingsInfo.h"
+#include "ui/GameServicesOverlay.h"
 #include "ui/WindowManager.h"
 
 namespace {
@@ -36,9 +37,10 @@ void UI_OverviewItemSlot::HandlePurchase(const MSG_ItemPurchase&) { DisplayItemC
 
 void UI_OverviewItemSlot::DisplayItemCount() {
     SettingsInfo* s = Live();
+    const int32_t available = s && Stocked(itemSlotType) ? s->inventory[static_cast<int>(itemSlotType)].available : 0;
+    if (engine::Text* stock = stockText.get()) stock->SetText(available > 0 ? "" : "NONE: BUY");
     engine::Text* text = itemCount.get();
     if (!text) return;
-    const int32_t available = s && Stocked(itemSlotType) ? s->inventory[static_cast<int>(itemSlotType)].available : 0;
     text->SetText(available != 0 ? std::to_string(available) : "");
 }
 
@@ -57,6 +59,8 @@ void UI_OverviewItemSlot::SlotClick() {
         if (s->optedInGameServicesCloud()) {
             WindowManager::OpenWindow(WindowType::StoreWindow, -1, "StoreOverlay");
         } else {
+            // A sign-in made there goes on to the store.
+            GameServicesOverlay::OpenStoreAfterSignIn();
             WindowManager::OpenWindow(WindowType::GameServicesWindow, -1, "GameServicesWindow");
             engine::Log::Info("OXLUMEN-LOG - In order to open the store you need to sign in to Google in settings.");
         }
@@ -73,5 +77,6 @@ NABBER_COMPONENT(UI_OverviewItemSlot, "UI_OverviewItemSlot") {
         .Field("itemIcon", &UI_OverviewItemSlot::itemIcon)
         .Field("itemCount", &UI_OverviewItemSlot::itemCount)
         .Field("checkMark", &UI_OverviewItemSlot::checkMark)
+        .Field("stockText", &UI_OverviewItemSlot::stockText)
         .Action("SlotClick", &UI_OverviewItemSlot::SlotClick);
 }

@@ -15,6 +15,8 @@ public:
     engine::Ref<engine::Image> itemIcon;
     engine::Ref<engine::Text> itemCount;
     engine::Ref<engine::Image> checkMark;
+    // Optional: says so when the stock is empty (the count then shows nothing).
+    engine::Ref<engine::Text> stockText;
 
     void Awake() override;
     void Start() override;

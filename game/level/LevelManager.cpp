@@ -26,6 +26,7 @@
 #include "level/LevelInfo.h"
 #include "level/LevelParameters.h"
 #include "player/CameraFollow.h"
+#include "player/OnScreenControls.h"
 #include "player/PlayerController.h"
 #include "progress/SettingsInfo.h"
 #include "ui/PauseMenu.h"
@@ -123,6 +124,7 @@ void LevelManager::GenerateLevel() {
 void LevelManager::Update() {
     LevelInfo& info = *GameManager::EnsureGameData().levelInfo;
     info.levelTimeRaw += engine::Time::deltaTime;
+    if (auto* touch = GetComponent<OnScreenControls>()) touch->Refresh();
     // The source moves on every frame, paused or not, so a script can resume.
     inputManager->BeginFrame();
     const InputSource& keys = inputManager->source();

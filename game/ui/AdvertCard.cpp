@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/render/Sprite.h"
 #include "ui/WindowManager.h"
@@ -18,6 +19,13 @@ void AdvertCard::Present(const HouseAdvert& advert, bool skippable, std::functio
     skippable_ = skippable;
     elapsed_ = 0;
     shownSeconds_ = -1;
+    shownSkip_ = -2;
+    scene_ = advert.scene;
+    if (visitButton) {
+        visitButton->gameObject()->SetActive(!scene_.empty());
+        if (auto* label = visitButton->gameObject()->GetComponentInChildren<engine::Text>())
+            label->SetText(scene_ == "StoreScene" ? "GO TO THE SHOP >" : "GO TO THE MAIN MENU >");
+    }
     if (headline) headline->SetText(advert.title);
     if (body) body->SetText(advert.text);
     if (art)
@@ -28,7 +36,17 @@ void AdvertCard::Present(const HouseAdvert& advert, bool skippable, std::functio
 }
 
 void AdvertCard::Refresh() {
-    if (skipButton) skipButton->gameObject()->SetActive(canSkip());
+    // A skippable card shows its skip button at once, counting down to when it works.
+    if (skipButton) {
+        skipButton->gameObject()->SetActive(skippable_);
+        const int wait = canSkip() ? 0 : static_cast<int>(std::ceil(std::max(0.0f, skipAfter - elapsed_)));
+        if (wait != shownSkip_) {
+            shownSkip_ = wait;
+            skipButton->SetInteractable(wait == 0);
+            if (auto* label = skipButton->gameObject()->GetComponentInChildren<engine::Text>())
+                label->SetText(wait == 0 ? "SKIP >" : "SKIP IN " + std::to_string(wait));
+        }
+    }
     int left = static_cast<int>(std::ceil(std::max(0.0f, duration - elapsed_)));
     if (left != shownSeconds_ && countdown) {
         shownSeconds_ = left;
@@ -45,6 +63,13 @@ void AdvertCard::Update() {
 
 void AdvertCard::Skip() {
     if (done_ && canSkip()) Finish(ShowResult::Skipped);
+}
+
+void AdvertCard::Visit() {
+    if (!done_ || scene_.empty()) return;
+    const std::string scene = scene_;
+    Finish(ShowResult::Finished);
+    engine::Runtime::Get().LoadScene(scene);
 }
 
 // Escape or B: the skip button's job, once it is there; a card that cannot
@@ -77,5 +102,7 @@ NABBER_COMPONENT(AdvertCard, "AdvertCard") {
         .Field("art", &AdvertCard::art)
         .Field("countdown", &AdvertCard::countdown)
         .Field("skipButton", &AdvertCard::skipButton)
-        .Action("Skip", &AdvertCard::Skip);
+        .Field("visitButton", &AdvertCard::visitButton)
+        .Action("Skip", &AdvertCard::Skip)
+        .Action("Visit", &AdvertCard::Visit);
 }

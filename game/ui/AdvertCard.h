@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 
 #include "engine/core/Object.h"
 #include "engine/ui/Controls.h"
@@ -20,10 +21,15 @@ public:
     engine::Ref<engine::Image> art;
     engine::Ref<engine::Text> countdown;
     engine::Ref<engine::Button> skipButton;
+    // Optional: follows the card to what it shows, ending the advert.
+    engine::Ref<engine::Button> visitButton;
 
     void Present(const Oxlumen::NabberNed::Adverts::HouseAdvert& advert, bool skippable,
                  std::function<void(Oxlumen::NabberNed::Adverts::ShowResult)> done);
     void Skip();
+    // Ends the advert as watched and goes where the card leads.
+    void Visit();
+    const std::string& destination() const { return scene_; }
     bool canSkip() const { return skippable_ && elapsed_ >= skipAfter; }
 
     void Cancel() override;
@@ -37,4 +43,6 @@ private:
     bool skippable_ = false;
     float elapsed_ = 0;
     int shownSeconds_ = -1;
+    int shownSkip_ = -2;
+    std::string scene_;
 };

@@ -11,6 +11,7 @@
 #include "foundation/MessageBus.h"
 #include "progress/SettingsInfo.h"
 #include "services/GameServices.h"
+#include "ui/GameServicesOverlay.h"
 #include "ui/LocalServicesScreens.h"
 #include "ui/WindowManager.h"
 
@@ -131,6 +132,8 @@ void MenuManager::ShowStore() {
     OnlineAction([] { WindowManager::OpenWindow(WindowType::StoreWindow, -1, "StoreOverlay"); },
                  "In order to open the store you need to sign in to Google Play Game Services or Apple Game Center in settings.",
                  *this);
+    // Signed out, the window's sign-in goes on to the store.
+    if (WindowManager::FindWindow(-1, WindowType::GameServicesWindow)) GameServicesOverlay::OpenStoreAfterSignIn();
 }
 
 void MenuManager::ShowDailyRewards() {

@@ -17,6 +17,7 @@
 #include "foundation/GameManager.h"
 #include "foundation/Globals.h"
 #include "player/KeyBindings.h"
+#include "player/OnScreenControls.h"
 #include "progress/GamePreferences.h"
 #include "progress/SettingsInfo.h"
 #include "services/GameServices.h"
@@ -81,6 +82,10 @@ void SettingsSceneManager::Awake() {
     if (auto* t = reducedFlashingToggle.get()) t->SetIsOnWithoutNotify(GamePreferences::reducedFlashing());
     if (auto* t = fullscreenToggle.get()) t->SetIsOnWithoutNotify(GamePreferences::fullscreen());
     ShowKeys();
+    ShowOnScreenButtons();
+    // A volume whose sound is off cannot be moved, and looks it.
+    if (auto* sl = musicVolumeSlider.get()) sl->SetInteractable(s->playMusic);
+    if (auto* sl = soundEffectsVolumeSlider.get()) sl->SetInteractable(s->playSoundEffects);
 }
 
 void SettingsSceneManager::Start() {
@@ -125,6 +130,7 @@ void SettingsSceneManager::SetDifficultyColors(DifficultyMode mode) {
 
 void SettingsSceneManager::OnMusicToggleChanged(bool playMusic) {
     if (SettingsInfo* s = Settings()) s->playMusic = playMusic;
+    if (auto* sl = musicVolumeSlider.get()) sl->SetInteractable(playMusic);
     if (!GameManager::musicManager) return;
     if (playMusic) GameManager::musicManager->PlayMusicClip(MusicType::MainMenu);
     else GameManager::musicManager->StopMusicClip();
@@ -132,6 +138,7 @@ void SettingsSceneManager::OnMusicToggleChanged(bool playMusic) {
 
 void SettingsSceneManager::OnSoundEffectsToggleChanged(bool playSoundEffects) {
     if (SettingsInfo* s = Settings()) s->playSoundEffects = playSoundEffects;
+    if (auto* sl = soundEffectsVolumeSlider.get()) sl->SetInteractable(playSoundEffects);
 }
 
 void SettingsSceneManager::OnMusicVolumeSliderChanged(float volume) {
@@ -224,6 +231,16 @@ void SettingsSceneManager::OnReducedFlashingToggleChanged(bool on) { GamePrefere
 
 void SettingsSceneManager::OnFullscreenToggleChanged(bool on) { GamePreferences::set_fullscreen(on); }
 
+void SettingsSceneManager::CycleOnScreenButtons() {
+    OnScreenControls::set_mode(static_cast<OnScreenControls::Mode>((static_cast<int>(OnScreenControls::mode()) + 1) % 3));
+    ShowOnScreenButtons();
+}
+
+void SettingsSceneManager::ShowOnScreenButtons() {
+    if (auto* t = onScreenButtonsText.get())
+        t->SetText(std::string("SHOW THEM\n") + OnScreenControls::ModeTitle(OnScreenControls::mode()));
+}
+
 // ---- the desktop keys ----
 
 void SettingsSceneManager::ShowKeys() {
@@ -258,6 +275,11 @@ void SettingsSceneManager::EndCapture(const std::string& message) {
 }
 
 void SettingsSceneManager::Update() {
+    // F11, the window manager or the page may switch it meanwhile.
+    if (auto* t = fullscreenToggle.get()) {
+        const bool full = GamePreferences::fullscreen();
+        if (t->isOn != full) t->SetIsOnWithoutNotify(full);
+    }
     if (capturing_ == HeroKey::Count) return;
     engine::GameObject* panel = keyCapturePanel.get();
     // Escape or B closed the panel through the menu keys: cancelled.
@@ -313,6 +335,7 @@ NABBER_COMPONENT(SettingsSceneManager, "SettingsSceneManager") {
         .Field("keyCapturePanel", &SettingsSceneManager::keyCapturePanel)
         .Field("keyCaptureText", &SettingsSceneManager::keyCaptureText)
         .Field("keyMessageText", &SettingsSceneManager::keyMessageText)
+        .Field("onScreenButtonsText", &SettingsSceneManager::onScreenButtonsText)
         .Action("ChangeDifficultyMode", &SettingsSceneManager::ChangeDifficultyMode)
         .Action("OnMusicToggleChanged", &SettingsSceneManager::OnMusicToggleChanged)
         .Action("OnSoundEffectsToggleChanged", &SettingsSceneManager::OnSoundEffectsToggleChanged)
@@ -328,5 +351,6 @@ NABBER_COMPONENT(SettingsSceneManager, "SettingsSceneManager") {
         .Action("OnFullscreenToggleChanged", &SettingsSceneManager::OnFullscreenToggleChanged)
         .Action("RebindKey", &SettingsSceneManager::RebindKey)
         .Action("CancelKeyCapture", &SettingsSceneManager::CancelKeyCapture)
-        .Action("ResetKeys", &SettingsSceneManager::ResetKeys);
+        .Action("ResetKeys", &SettingsSceneManager::ResetKeys)
+        .Action("CycleOnScreenButtons", &SettingsSceneManager::CycleOnScreenButtons);
 }

@@ -38,6 +38,8 @@ public:
     engine::Ref<engine::Text> keyCaptureText;
     // What the last rebind did ("JUMP: W", "LEFT ALREADY HAS D").
     engine::Ref<engine::Text> keyMessageText;
+    // When the level shows its on-screen buttons.
+    engine::Ref<engine::Text> onScreenButtonsText;
 
     void Awake() override;
     void Start() override;
@@ -65,6 +67,8 @@ public:
     void RebindKey(std::string action);
     void CancelKeyCapture();
     void ResetKeys();
+    // Automatic (from the first touch) -> always -> never -> automatic.
+    void CycleOnScreenButtons();
 
     // The action awaiting a key, or HeroKey::Count.
     HeroKey capturing() const { return capturing_; }
@@ -76,6 +80,7 @@ private:
     void ShowControls(ControlsType type);
     void SetControls(ControlsType type);
     void ShowKeys();
+    void ShowOnScreenButtons();
     void EndCapture(const std::string& message);
     void StopListening();
 

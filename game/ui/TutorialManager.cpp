@@ -33,8 +33,9 @@ void TutorialManager::Awake() {
         DisplayTutorialWindow(WindowType::StartGameWindow, -1, "TutorialStartGame");
         return;
     }
-    if (GameManager::EnsureGameData().levelNumber == 1 && showHelp) {
+    if (GameManager::EnsureGameData().levelNumber == 1 && showHelp && !helpShownThisRun) {
         showHelp = false;
+        helpShownThisRun = true;
         DisplayTutorialWindow(WindowType::HelpWindow, -1, "Help");
     }
 }

@@ -33,6 +33,8 @@ public:
     bool showTutorialPoison = true;
     bool showTutorialScared = true;
     bool showHelp = true;
+    // Level 1's help window greets a run of the game once, not every retry.
+    static inline bool helpShownThisRun = false;
 
     void Awake() override;
     void OnDestroy() override;

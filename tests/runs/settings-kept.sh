@@ -20,13 +20,14 @@ click 640 456 "click Canvas/Settings"
 wait_for 'Scene "SettingsMenuScene" loaded'
 sleep 0.2
 click 670 132 "click Canvas/HardMode"
+# The volumes (before their sounds go off, which holds the sliders still):
+# a quarter of the music slider, three quarters of the effects one.
+click 425 200 "value 0.2"
+click 535 252 "value 0.7"
 click 96 200 "off Canvas/MusicToggle"
 click 96 252 "off Canvas/SoundEffectsToggle"
 click 96 356 "on Canvas/ReducedFlashingToggle"
 click 120 550 "click Canvas/ControlsLeft"            # JumpOnBoth -> JumpOnLeft
-# The volumes: a quarter of the music slider, three quarters of the effects one.
-click 425 200 "value 0.2"
-click 535 252 "value 0.7"
 # Jump on W, pause on P, each by pressing the key.
 click 1080 298 "click Canvas/JumpKey"
 keys w

@@ -19,7 +19,8 @@ const shots = path.join(dir, 'screens');
 // The 1280x720 page's layout: the main menu's buttons and the level's on-screen controls.
 const VIEW = { width: 1280, height: 720 };
 const TUTORIAL_BUTTON = [640, 312], QUIT_BUTTON = [640, 528];
-const LEFT = [110, 620], JUMP = [990, 620], RIGHT = [1170, 620];
+// Within the buttons at a phone's size and at the desktop's smaller one.
+const LEFT = [100, 680], JUMP = [1060, 680], RIGHT = [1200, 680];
 
 // The page's own server, which sends the precompressed files.
 const serve = () => serveDir(dir);
@@ -216,6 +217,40 @@ async function runTests(base) {
       await page.touchscreen.tap(...QUIT_BUTTON);
       await sleep(1000);
       if (state.lines.some((l) => l.includes('Application ending'))) throw new Error('the game quit');
+    });
+    await check('the sign-in name opens a phone keyboard: a text box of the page over the field', async () => {
+      const { page: p2, state: s2 } = await openPage(browser, base + '/nabber.html?args=--open-window%20SignInWindow%20--trace-ui');
+      try {
+        await s2.waitFor('ui: shown WindowCanvas/SignInWindow', 90000);
+        await sleep(500);
+        const box = () => peek(p2, () => {
+          const b = document.getElementById('nabber-text'), r = b.getBoundingClientRect();
+          return { shown: getComputedStyle(b).display, x: r.left, y: r.top, w: r.width, h: r.height, value: b.value,
+                   type: b.type, focused: document.activeElement === b };
+        });
+        let b = await box();
+        if (b.shown !== 'block' || b.type !== 'text') throw new Error(`the box is ${b.shown} (${b.type})`);
+        if (b.w < 100 || b.h < 20 || b.x < 0 || b.y < 0 || b.x + b.w > VIEW.width || b.y + b.h > VIEW.height)
+          throw new Error(`the box lies at ${b.x},${b.y} ${b.w}x${b.h}`);
+        // A tap on the name field lands in the box: a phone's keyboard opens for it.
+        await p2.touchscreen.tap(b.x + b.w / 2, b.y + b.h / 2);
+        b = await box();
+        if (!b.focused) throw new Error('the tap left the box without the focus');
+        s2.since();
+        await p2.evaluate(() => document.getElementById('nabber-text').select());
+        await p2.keyboard.type('Nabby');
+        for (let i = 0; i < 40 && !s2.lines.some((l) => l.includes('ui: typed')); ++i) await sleep(50);
+        if (!s2.lines.some((l) => l.includes('ui: typed'))) throw new Error('the game did not get the typed name');
+        await p2.screenshot({ path: path.join(shots, 'sign-in-typed.png') });
+        await p2.keyboard.press('Enter');
+        await s2.waitFor('Authenticate success == True', 10000);
+        if (s2.lines.filter((l) => l.includes('ui: submit')).length !== 1) throw new Error('Enter did not submit exactly once');
+        b = await box();
+        if (b.shown !== 'none') throw new Error('the box stays after the window closed');
+        if (s2.errors.length) throw new Error(s2.errors.join(' | '));
+      } finally {
+        await p2.close();
+      }
     });
     await check('installable: a manifest with the icons, landscape and full screen', async () => {
       const m = await page.evaluate(async () => {

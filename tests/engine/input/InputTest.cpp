@@ -226,3 +226,38 @@ TEST_F(InputTest, TheMouseIsScaledToDrawingPixelsOnAHighDensityScreen) {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+// Screens choose their words and on-screen buttons by the hands in use: a
+// finger turns touch on, a key or a gamepad button turns it off again, the
+// mouse leaves it as it was; a key pressed once tells a keyboard exists.
+TEST_F(InputTest, TouchIsInUseFromAFingerUntilAKeyOrAGamepadButton) {
+    SDL_Event pad{};
+    pad.type = SDL_CONTROLLERBUTTONDOWN;
+    pad.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    struct Step {
+        const char* what;
+        std::vector<SDL_Event> events;
+        bool touch, keyboard;
+    };
+    const Step steps[] = {
+        {"nothing yet", {}, false, false},
+        {"a finger", {FingerEvent(SDL_FINGERDOWN, 1, 0.5f, 0.5f), FingerEvent(SDL_FINGERUP, 1, 0.5f, 0.5f)}, true, false},
+        {"the mouse", {MouseButtonEvent(true, 10, 10), MouseButtonEvent(false, 10, 10)}, true, false},
+        {"a key", {KeyEvent(SDL_SCANCODE_A, true), KeyEvent(SDL_SCANCODE_A, false)}, false, true},
+        {"a finger again", {FingerEvent(SDL_FINGERDOWN, 2, 0.2f, 0.8f)}, true, true},
+        {"a gamepad button", {pad}, false, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        Input::NewFrame();
+        for (const SDL_Event& e : s.events) Input::HandleEvent(e);
+        EXPECT_EQ(Input::touchInUse(), s.touch);
+        EXPECT_EQ(Input::keyboardUsed(), s.keyboard);
+    }
+    // Whether the device is held in the hand outlives a reset of the hands.
+    Input::SetHandheld(true);
+    Input::Reset();
+    EXPECT_TRUE(Input::handheld());
+    EXPECT_FALSE(Input::touchInUse());
+    Input::SetHandheld(false);
+}

@@ -9,6 +9,8 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Navigation.h"
 #include "engine/ui/Window.h"
+#include "engine/platform/TextEntry.h"
+#include "engine/ui/Canvas.h"
 
 using namespace engine;
 using testsupport::KeyEvent;
@@ -126,3 +128,49 @@ TEST_F(InputFieldTest, AFieldUnderAnotherPanelTakesNothing) {
 }
 
 }  // namespace
+
+// Where the page's text box serves (the browser: a phone's keyboard types
+// into it), the field shows it over itself with its text, takes the box's
+// value within its own limit, submits on the box's Enter once, ignores the
+// canvas's keys while the box has the focus, and hides the box when done.
+TEST_F(InputFieldTest, ThePagesTextBoxLiesOverTheFieldAndFeedsIt) {
+    struct Shown {
+        bool shown;
+        Rect rect;
+        std::string text;
+    };
+    std::vector<Shown> calls;
+    TextEntry::SetHost([&](bool shown, Rect r, const std::string& t) { calls.push_back({shown, r, t}); });
+    Frame({});
+    ASSERT_FALSE(calls.empty());
+    EXPECT_TRUE(calls.back().shown);
+    EXPECT_EQ(calls.back().text, "Ned");
+    EXPECT_EQ(calls.back().rect, LayoutScreenRect(GameObject::Find("Canvas/Panel/Field")));
+    const size_t settled = calls.size();
+    Frame({});
+    EXPECT_EQ(calls.size(), settled) << "nothing changed, nothing sent";
+
+    TextEntry::FromPage("Nabby", TextEntry::PageEvent::Changed);
+    Frame({TextEvent("x")});  // the canvas's keys are not the box's
+    EXPECT_EQ(field()->text(), "Nabby");
+    TextEntry::FromPage("Nabby the Great", TextEntry::PageEvent::Changed);
+    Frame({});
+    EXPECT_EQ(field()->text(), "Nabby th");  // the field's limit of 8
+    EXPECT_EQ(calls.back().text, "Nabby th") << "the box is told what the field kept";
+    auto* probe = GameObject::Find("Logic")->GetComponent<SubmitProbe>();
+    TextEntry::FromPage("Nabby th", TextEntry::PageEvent::Submitted);
+    Frame({KeyEvent(SDL_SCANCODE_RETURN, true)});
+    EXPECT_EQ(probe->submits, 1);
+
+    // Focus back on the canvas: its keys type again.
+    TextEntry::FromPage("Nabby th", TextEntry::PageEvent::Blurred);
+    Frame({KeyEvent(SDL_SCANCODE_RETURN, false), KeyEvent(SDL_SCANCODE_BACKSPACE, true)});
+    EXPECT_EQ(field()->text(), "Nabby t");
+
+    GameObject::Find("Canvas/Panel")->SetActive(false);
+    Frame({});
+    EXPECT_FALSE(calls.back().shown);
+    EXPECT_EQ(TextEntry::field(), nullptr);
+    TextEntry::SetHost(nullptr);
+    TextEntry::Reset();
+}

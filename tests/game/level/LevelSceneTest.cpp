@@ -16,6 +16,9 @@
 #include "foundation/GameManager.h"
 #include "level/LevelInfo.h"
 #include "player/CameraFollow.h"
+#include "player/OnScreenControls.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "level/LevelManager.h"
 #include "items/LootDisplay.h"
 #include "engine/core/Log.h"
@@ -76,7 +79,9 @@ TEST_F(LevelSceneTest, TheSceneHoldsTheHeroCameraAndThreeControlLayouts) {
     EXPECT_EQ(level.playerController.get(), hero->GetComponent<PlayerController>());
 
     // Every layout maps its controls to both shoulders and A; a new record
-    // shows the layout with jump on both sides.
+    // shows the layout with jump on both sides (once a finger is in use).
+    engine::Input::SetTouchInUse(true);
+    Frames(1);
     struct Layout { const char* path; bool shown; };
     for (Layout l : {Layout{"Controls/JumpOnRight", false}, Layout{"Controls/JumpOnLeft", false},
                      Layout{"Controls/JumpOnBoth", true}}) {
@@ -207,3 +212,149 @@ TEST_F(LevelSceneTest, ArrowKeysAndSpaceSteerTheHeroWithEitherReading) {
 }
 
 }  // namespace
+
+namespace {
+
+class OnScreenButtonsTest : public LevelSceneTest {
+protected:
+    void TearDown() override {
+        engine::Input::SetHandheld(false);
+        engine::Screen::SetSize(1280, 720);
+        engine::Input::SetScreenSize(1280, 720);
+        LevelSceneTest::TearDown();
+    }
+    void Step(std::initializer_list<SDL_Event> events) {
+        engine::Input::NewFrame();
+        for (const SDL_Event& e : events) engine::Input::HandleEvent(e);
+        Frames(1);
+    }
+    void Load(int w, int h) {
+        engine::Runtime::Get().Reset();
+        engine::Screen::SetSize(w, h);
+        engine::Input::SetScreenSize(w, h);
+        Prepare(3);  // no help window
+        ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("LevelScene"));
+        Frames(2);
+    }
+    static engine::GameObject* Controls() {
+        engine::GameObject* found = nullptr;
+        engine::Runtime::Get().ForEachRoot([&](engine::GameObject& r) {
+            if (r.name() == "Controls") found = &r;
+        });
+        return found;
+    }
+    static std::vector<engine::TouchButton*> Shown() {
+        std::vector<engine::TouchButton*> out;
+        for (auto* b : Controls()->GetComponentsInChildren<engine::TouchButton>())
+            if (b->isActiveAndEnabled()) out.push_back(b);
+        return out;
+    }
+};
+
+}  // namespace
+
+// The buttons come with the first touch and go with a key or a gamepad
+// button, unless the settings say always or never.
+TEST_F(OnScreenButtonsTest, TheFirstTouchShowsThemAndAKeyHidesThem) {
+    using Mode = OnScreenControls::Mode;
+    const SDL_Event finger = testsupport::FingerEvent(SDL_FINGERDOWN, 1, 0.5f, 0.3f);
+    const SDL_Event fingerUp = testsupport::FingerEvent(SDL_FINGERUP, 1, 0.5f, 0.3f);
+    struct Case {
+        Mode mode;
+        bool atStart, afterTouch, afterKey;
+    };
+    for (Case c : {Case{Mode::Automatic, false, true, false}, Case{Mode::Always, true, true, true},
+                   Case{Mode::Never, false, false, false}}) {
+        SCOPED_TRACE(OnScreenControls::ModeTitle(c.mode));
+        engine::Input::Reset();
+        OnScreenControls::set_mode(c.mode);
+        Load(1280, 720);
+        ASSERT_NE(Controls(), nullptr);
+        EXPECT_EQ(Controls()->activeSelf(), c.atStart);
+        Step({finger});
+        Step({fingerUp});
+        EXPECT_EQ(Controls()->activeSelf(), c.afterTouch);
+        Step({testsupport::KeyEvent(SDL_SCANCODE_LEFT, true)});
+        Step({testsupport::KeyEvent(SDL_SCANCODE_LEFT, false)});
+        EXPECT_EQ(Controls()->activeSelf(), c.afterKey);
+    }
+    OnScreenControls::set_mode(Mode::Automatic);
+}
+
+// On a phone they are big enough for a thumb (44 px at 844x390), on the
+// desktop smaller and fainter; either way they stay below the floor the hero
+// drops to next, where its guards walk and its coins lie, even with the
+// camera at the edge of its dead zone.
+TEST_F(OnScreenButtonsTest, TheyStayUnderTheHerosNextFloor) {
+    struct Case {
+        int w, h;
+        bool handheld;
+    };
+    float phoneHeight = 0, desktopHeight = 0, phoneAlpha = 0, desktopAlpha = 0;
+    for (Case c : {Case{844, 390, true}, Case{2340, 1080, true}, Case{1280, 720, false}, Case{1920, 1080, false}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.handheld ? " phone" : " desktop"));
+        engine::Input::Reset();
+        engine::Input::SetHandheld(c.handheld);
+        engine::Input::SetTouchInUse(true);
+        Load(c.w, c.h);
+        auto* hero = engine::GameObject::FindWithTag("Player");
+        auto* camera = engine::GameObject::Find("Main Camera");
+        ASSERT_TRUE(hero && camera);
+        auto shown = Shown();
+        ASSERT_EQ(shown.size(), 4u);  // jump on both sides
+        for (float lag : {0.0f, 0.99f}) {
+            // The camera may rest anywhere within its dead zone above the target.
+            auto* target = engine::GameObject::Find("Hero/CameraTarget");
+            ASSERT_NE(target, nullptr);
+            camera->transform()->SetPosition({camera->transform()->position().x, target->transform()->position().y + lag});
+            const float nextFloor = hero->transform()->position().y - 5;
+            const float floorLine = camera->GetComponent<engine::Camera>()->WorldToScreenPoint({0, nextFloor}, c.w, c.h).y;
+            for (auto* b : shown) {
+                SCOPED_TRACE(b->gameObject()->transform()->Path());
+                engine::Rect r = engine::LayoutScreenRect(b->gameObject());
+                EXPECT_GT(r.y, floorLine) << "the button's top edge lies over the next floor";
+                EXPECT_LE(r.y + r.h, c.h + 0.5f);
+                if (c.handheld) EXPECT_GE(r.h, 44.0f);
+            }
+        }
+        engine::Rect r = engine::LayoutScreenRect(shown.front()->gameObject());
+        float alpha = shown.front()->GetComponent<engine::Image>()->color.a;
+        if (c.w == 2340) phoneHeight = r.h / c.h, phoneAlpha = alpha;
+        if (c.w == 1920) desktopHeight = r.h / c.h, desktopAlpha = alpha;
+    }
+    EXPECT_LT(desktopHeight, phoneHeight * 0.8f);
+    EXPECT_LT(desktopAlpha, phoneAlpha * 0.8f);
+}
+
+// The level's texts read over any building: the floor counter, the title and
+// the score sit on a dark strip drawn under them, whatever lies behind
+// (ceiling lamps, the platforms' thrusters, a tesla coil's arcs).
+TEST_F(LevelSceneTest, TheHudTextsSitOnADarkStrip) {
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{844, 390}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Runtime::Get().Reset();
+        engine::Screen::SetSize(w, h);
+        Prepare(3);
+        ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("LevelScene"));
+        Frames(2);
+        auto* strip = engine::GameObject::Find("HUD/Backdrop");
+        ASSERT_NE(strip, nullptr);
+        auto* image = strip->GetComponent<engine::Image>();
+        EXPECT_GE(image->color.a, 0.8f);
+        EXPECT_LT(image->color.r + image->color.g + image->color.b, 0.3f);
+        const engine::Rect back = engine::LayoutScreenRect(strip);
+        auto order = [](engine::GameObject* g) { return g->transform()->GetSiblingIndex(); };
+        for (const char* path : {"HUD/LevelName", "HUD/FloorCounter", "HUD/Score"}) {
+            SCOPED_TRACE(path);
+            auto* text = engine::GameObject::Find(path);
+            ASSERT_NE(text, nullptr);
+            EXPECT_LT(order(strip), order(text)) << "the strip is drawn first";
+            const engine::Rect r = engine::LayoutScreenRect(text);
+            EXPECT_GE(r.y, back.y - 0.5f);
+            EXPECT_LE(r.y + r.h, back.y + back.h + 0.5f);
+            EXPECT_GE(r.x, back.x - 0.5f);
+            EXPECT_LE(r.x + r.w, back.x + back.w + 0.5f);
+        }
+    }
+    engine::Screen::SetSize(1280, 720);
+}

@@ -397,19 +397,31 @@ TEST_F(GameServicesWindowsTest, TheHouseAdvertReportsOnceHoweverItEnds) {
         for (int i = 0; i < static_cast<int>(s * 60); ++i) Frame({});
     };
     const Case cases[] = {
-        // Escape does nothing until the skip button is there, then skips.
+        // The skip button shows at once, counting down; Escape does nothing
+        // until it works, then skips.
         {"skippableVideo", [&] {
              Key(SDL_SCANCODE_ESCAPE);
-             EXPECT_FALSE(Active("WindowCanvas/AdvertWindow-1/Skip"));
+             EXPECT_TRUE(Active("WindowCanvas/AdvertWindow-1/Skip"));
+             EXPECT_FALSE(menutest::Obj("WindowCanvas/AdvertWindow-1/Skip")->GetComponent<engine::Button>()->IsInteractable());
+             EXPECT_EQ(menutest::Obj("WindowCanvas/AdvertWindow-1/Skip/Label")->GetComponent<engine::Text>()->text, "SKIP IN 2");
              EXPECT_EQ(LiveWindows(), std::vector<std::string>{"AdvertWindow-1"});
              seconds(2.1f);
-             EXPECT_TRUE(Active("WindowCanvas/AdvertWindow-1/Skip"));
+             EXPECT_TRUE(menutest::Obj("WindowCanvas/AdvertWindow-1/Skip")->GetComponent<engine::Button>()->IsInteractable());
+             EXPECT_EQ(menutest::Obj("WindowCanvas/AdvertWindow-1/Skip/Label")->GetComponent<engine::Text>()->text, "SKIP >");
              Key(SDL_SCANCODE_ESCAPE);
          }, ShowResult::Skipped},
         {"skippableVideo", [&] {
              seconds(2.1f);
              Press("WindowCanvas/AdvertWindow-1/Skip");
          }, ShowResult::Skipped},
+        // The card's own button goes where the card says, the advert watched.
+        {"skippableVideo", [&] {
+             const std::string to = menutest::Obj("WindowCanvas/AdvertWindow-1")->GetComponent<AdvertCard>()->destination();
+             EXPECT_TRUE(to == "StoreScene" || to == "MainMenuScene") << to;
+             Press("WindowCanvas/AdvertWindow-1/Card/Visit");
+             Frame({});
+             EXPECT_EQ(engine::Runtime::Get().activeSceneName(), to);
+         }, ShowResult::Finished},
         // A rewarded card has no skip: Escape is ignored and it runs to its end.
         {"rewardedVideo", [&] {
              seconds(3);

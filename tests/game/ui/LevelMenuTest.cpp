@@ -8,6 +8,7 @@
 #include "items/UI_InventorySlot.h"
 #include "level/LevelInfo.h"
 #include "ui/LevelMenuManager.h"
+#include "engine/ui/Navigation.h"
 #include "ui/LevelOverview.h"
 
 using engine::GameObject;
@@ -295,6 +296,55 @@ TEST_F(OverviewTest, AnEmptyKindOpensTheShopOrTheSignInWindowAndStaysUnticked) {
     Press(Slot("Emp"));
     EXPECT_TRUE(Ticked("Emp"));
     EXPECT_EQ(Item(CollectibleTypes::EMP).activeCount, 2);
+}
+
+// The overview starts on START; an empty kind says so, and signed out it
+// leads through a window offering the sign-in alone straight on to the store.
+TEST_F(OverviewTest, AnEmptyKindLeadsThroughTheSignInToTheStore) {
+    OpenOverview(DifficultyMode::Normal, {0, 0, 2, 0});
+    EXPECT_EQ(engine::UINavigation::focused(), Obj("Canvas/Start")->GetComponent<engine::Selectable>());
+    auto stock = [](const char* kind) { return Obj(Slot(kind) + "/Stock")->GetComponent<engine::Text>()->text; };
+    EXPECT_EQ(stock("Emp"), "NONE: BUY");
+    EXPECT_EQ(stock("TimeMachine"), "");
+    EXPECT_EQ(CountText("TimeMachine"), "2");
+
+    GameManager::DisconnectFromGameServices();
+    Press(Slot("Emp"));
+    Frame({});
+    ASSERT_EQ(LiveWindows(), std::vector<std::string>{"GameServicesWindow-1"});
+    EXPECT_TRUE(Obj("WindowCanvas/GameServicesWindow-1/Panel/Content/Connect")->activeInHierarchy());
+    EXPECT_FALSE(Obj("WindowCanvas/GameServicesWindow-1/Panel/Content/Disconnect")->activeInHierarchy());
+    Press("WindowCanvas/GameServicesWindow-1/Panel/Content/Connect");
+    Frame({});
+    EXPECT_EQ(services->authenticates, 1);
+    EXPECT_EQ(LiveWindows(), std::vector<std::string>{"StoreWindow-1"});
+    WindowManager::CloseAllWindows();
+    Frame({});
+
+    // Signed in, the window (from the main menu's buttons) offers the sign-out alone;
+    // a sign-in that fails leads nowhere.
+    WindowManager::OpenWindow(WindowType::GameServicesWindow, -1, "GameServicesWindow");
+    Frame({});
+    EXPECT_FALSE(Obj("WindowCanvas/GameServicesWindow-1/Panel/Content/Connect")->activeInHierarchy());
+    EXPECT_TRUE(Obj("WindowCanvas/GameServicesWindow-1/Panel/Content/Disconnect")->activeInHierarchy());
+    Press("WindowCanvas/GameServicesWindow-1/Panel/Content/Disconnect");
+    Frame({});
+    services->answer = Oxlumen::Gaming::SignInStatus::Canceled;
+    Press(Slot("Emp"));
+    Frame({});
+    Press("WindowCanvas/GameServicesWindow-1/Panel/Content/Connect");
+    Frame({});
+    for (const std::string& w : LiveWindows()) EXPECT_NE(w, "StoreWindow-1");
+    // Closed without signing in, the next sign-in (from elsewhere) stays where it is.
+    WindowManager::CloseAllWindows();
+    services->answer = Oxlumen::Gaming::SignInStatus::Success;
+    Press(Slot("Emp"));
+    Frame({});
+    Press("WindowCanvas/GameServicesWindow-1/Panel/Close");
+    Frame({});
+    GameManager::ConnectToGameServices(false);
+    Frame({});
+    EXPECT_TRUE(LiveWindows().empty());
 }
 
 // The ticked items leave the stock when the level starts, are saved at once,

@@ -14,6 +14,9 @@
 #include "progress/GamePreferences.h"
 #include "progress/SaveFile.h"
 #include "ui/SettingsSceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/render/Screen.h"
+#include "player/OnScreenControls.h"
 
 using engine::GameObject;
 
@@ -382,6 +385,83 @@ TEST_F(SettingsSceneTest, EverySettingChangedIsThereAfterTheGameStartsAgain) {
     EXPECT_TRUE(ToggleAt("FullscreenToggle").isOn);
     EXPECT_EQ(KeyText("Left"), "A");
     EXPECT_EQ(KeyText("Pause"), "P");
+}
+
+}  // namespace
+
+namespace {
+
+// A volume whose sound is off looks greyed, fill and handle too, and a press
+// or drag on it moves nothing; switched on again it works and looks it.
+TEST_F(SettingsSceneTest, AVolumeWhoseSoundIsOffLooksAndActsDisabled) {
+    Boot();
+    OpenSettings();
+    struct Case {
+        const char *toggle, *slider;
+    };
+    for (Case c : {Case{"SoundEffectsToggle", "SoundEffectsVolume"}, Case{"MusicToggle", "MusicVolume"}}) {
+        SCOPED_TRACE(c.slider);
+        engine::Slider& slider = SliderAt(c.slider);
+        EXPECT_TRUE(slider.IsInteractable());
+        ToggleAt(c.toggle).SetIsOn(false);
+        EXPECT_FALSE(slider.IsInteractable());
+        for (auto* part : {slider.fillRect.get(), slider.handleRect.get()})
+            EXPECT_LT(part->GetComponent<engine::Graphic>()->drawColor().a, 0.75f);
+        const float before = slider.value;
+        engine::Rect r = engine::LayoutScreenRect(slider.gameObject());
+        Click({r.x + r.w * 0.2f, r.y + r.h / 2});
+        EXPECT_EQ(slider.value, before);
+        ToggleAt(c.toggle).SetIsOn(true);
+        EXPECT_TRUE(slider.IsInteractable());
+        EXPECT_EQ(slider.handleRect->GetComponent<engine::Graphic>()->drawColor().a, 1.0f);
+        Click({r.x + r.w * 0.2f, r.y + r.h / 2});
+        EXPECT_NEAR(slider.value, 0.2f, 0.05f);
+    }
+}
+
+// The tick follows the window: F11 (or the window manager, or the page)
+// switches full screen while the scene is open.
+TEST_F(SettingsSceneTest, TheFullscreenTickFollowsTheWindowsRealState) {
+    bool full = false;
+    engine::Screen::InstallFullScreenSwitch([&](bool on) { full = on; return true; }, [&] { return full; });
+    Boot();
+    OpenSettings();
+    EXPECT_FALSE(ToggleAt("FullscreenToggle").isOn);
+    full = true;  // F11
+    Frame({});
+    EXPECT_TRUE(ToggleAt("FullscreenToggle").isOn);
+    full = false;
+    Frame({});
+    EXPECT_FALSE(ToggleAt("FullscreenToggle").isOn);
+    engine::Screen::InstallFullScreenSwitch(nullptr, nullptr);
+}
+
+// With touch in use and no key ever pressed, the keys section is hidden; a
+// key brings it back. The on-screen buttons' choice cycles and is kept.
+TEST_F(SettingsSceneTest, TheKeysShowOnlyWithAKeyboardAndTheOnScreenButtonsChoiceCycles) {
+    Boot();
+    OpenSettings();
+    EXPECT_TRUE(Shown("KeysTitle"));
+    EXPECT_TRUE(Shown("JumpKey"));
+    engine::Input::Reset();
+    Frame({testsupport::FingerEvent(SDL_FINGERDOWN, 1, 0.5f, 0.05f)});
+    Frame({testsupport::FingerEvent(SDL_FINGERUP, 1, 0.5f, 0.05f)});
+    for (const char* part : {"KeysTitle", "LeftKey", "JumpAction", "PauseKey", "ResetKeys"}) EXPECT_FALSE(Shown(part)) << part;
+    EXPECT_TRUE(Shown("MusicToggle"));
+    Key(SDL_SCANCODE_TAB);
+    EXPECT_TRUE(Shown("KeysTitle"));
+    EXPECT_TRUE(Shown("ResetKeys"));
+
+    auto label = [this] { return Control<engine::Text>("OnScreenButtons/Label").text; };
+    EXPECT_EQ(label(), "SHOW THEM\nWHEN TOUCHED");
+    for (auto [mode, text] : {std::pair{OnScreenControls::Always, "SHOW THEM\nALWAYS"},
+                              std::pair{OnScreenControls::Never, "SHOW THEM\nNEVER"},
+                              std::pair{OnScreenControls::Automatic, "SHOW THEM\nWHEN TOUCHED"}}) {
+        Press("Canvas/OnScreenButtons");
+        EXPECT_EQ(label(), text);
+        EXPECT_EQ(OnScreenControls::mode(), mode);
+        EXPECT_EQ(engine::Preferences::GetInt(OnScreenControls::ModeKey, -1), static_cast<int>(mode));
+    }
 }
 
 }  // namespace

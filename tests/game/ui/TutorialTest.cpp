@@ -9,6 +9,8 @@
 
 #include "MenuFixture.h"
 
+#include "foundation/WorldClock.h"
+
 #include "engine/core/Assets.h"
 #include "engine/core/CommandLine.h"
 #include "engine/core/Transform.h"
@@ -172,6 +174,24 @@ TEST_F(TutorialTest, OutsideTheTutorialNoHintsAndTheHelpWindowOnlyAtLevelOne) {
     EXPECT_EQ(LiveWindows(), (std::vector<std::string>{"HelpWindow-1"}));
 }
 
+// Level 1's help greets a run once: trying again (or coming back later in
+// the same run) goes straight to the level.
+TEST_F(TutorialTest, LevelOnesHelpOpensOncePerRun) {
+    Boot();
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        GameManager::gameData->settingsInfo->showTutorial = false;
+        GameManager::gameData->levelInfo->PrepareNewLevel(1, 1);
+        ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("LevelScene"));
+        Frame({});
+        EXPECT_EQ(LiveWindows(), attempt == 1 ? std::vector<std::string>{"HelpWindow-1"} : std::vector<std::string>{});
+        EXPECT_EQ(engine::Time::timeScale, attempt == 1 ? 0 : 1);
+        WindowManager::CloseAllWindows();
+        WorldClock::Reset();
+        engine::Time::timeScale = 1;
+    }
+}
+
 // Escape closes the hint on its press; its release must not pause the level
 // as well. The next Escape pauses as always.
 TEST_F(TutorialTest, EscapeClosesTheHintWithoutPausingAndTheNextEscapePauses) {
@@ -268,7 +288,16 @@ TEST_F(TutorialTest, LevelOneFromTheLevelMenuToTheFinishThenAgainToACatch) {
     EXPECT_TRUE(unlocked(2)) << "level 2 is open";
     EXPECT_FALSE(unlocked(3));
 
-    // Again, and caught on the way down.
+    // Again, and caught on the way down: the descent's input, without the
+    // Escape for the help window, which opens only once a run.
+    {
+        std::string text;
+        ASSERT_TRUE(engine::Assets::ReadText(*engine::Assets::Find("input/descent-level-1.input"), text));
+        text.replace(text.find("0 press-escape\n"), 15, "");
+        const std::string again = dataDir() + "/descent-again.input";
+        std::ofstream(again) << text;
+        engine::CommandLine::Set("--input", again);
+    }
     Press("Canvas/Levels/LevelButton1/Unlocked");
     Frame({});
     Press("Canvas/Start");
