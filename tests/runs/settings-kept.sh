@@ -51,7 +51,7 @@ game_quits "the first run"
 
 # ---- what the first run left behind ----
 dump="$("$savetool" dump "$data"/settings.*.dat)" || fail "savetool cannot read the save file"
-expect() { printf '%s' "$dump" | grep -qE -- "$1" || { echo "$dump"; fail "the save file lacks $1"; }; }
+expect() { grep -qE -- "$1" <<<"$dump" || { echo "$dump"; fail "the save file lacks $1"; }; }
 expect '"difficultyMode": *3'
 expect '"playMusic": *false'
 expect '"playSoundEffects": *false'
@@ -60,7 +60,7 @@ expect '"musicVolume": *0\.2[0-9]*'
 expect '"soundEffectsVolume": *0\.7[0-9]*'
 prefs="$(cat "$data/preferences.json")"
 for kv in '"OptedInGameServices": *1' '"ReducedFlashing": *1' '"Fullscreen": *1' '"KeyJump": *26' '"KeyPause": *19'; do
-  printf '%s' "$prefs" | grep -qE -- "$kv" || { echo "$prefs"; fail "the preferences lack $kv"; }
+  grep -qE -- "$kv" <<<"$prefs" || { echo "$prefs"; fail "the preferences lack $kv"; }
 done
 
 # ---- the second run: the settings scene sets itself up from what was kept ----
