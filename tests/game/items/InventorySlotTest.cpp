@@ -246,4 +246,30 @@ TEST_F(InventorySlotTest, AFailedSaveInTheLevelIsToldWhenTheLevelEnds) {
     Frames(2);
     EXPECT_EQ(LiveWindows(), std::vector<std::string>{"SaveNoticeWindow-1"});
 }
+
+// A level sent to the background (a call, a notification, a minimise) keeps
+// the items the player brought along.
+TEST_F(InventorySlotTest, MinimisedMidLevelTheItemsTakenAlongStayInTheirSlots) {
+    StartLevel(CollectibleTypes::Clock, 5, 2);
+    InventoryItem& clock = Item(CollectibleTypes::Clock);
+    Frame({testsupport::WindowEvent(SDL_WINDOWEVENT_MINIMIZED)});
+    Frame({testsupport::WindowEvent(SDL_WINDOWEVENT_RESTORED)});
+    EXPECT_EQ(clock.activeCount, 2);
+    EXPECT_EQ(clock.available, 3);
+    ASSERT_TRUE(PauseMenu::isGamePaused);
+    Key(SDL_SCANCODE_ESCAPE);  // resume
+    ASSERT_FALSE(PauseMenu::isGamePaused);
+
+    EXPECT_EQ(Count("TimeMachine"), "2");
+    Press(SlotPath("TimeMachine"));
+    EXPECT_NE(Effects().FindEffect(EffectType::Clock), nullptr);
+    EXPECT_EQ(clock.activeCount, 1);
+    EXPECT_EQ(Count("TimeMachine"), "1");
+
+    // What was left still goes back when the level ends.
+    ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("MainMenuScene"));
+    Frame({});
+    EXPECT_EQ(clock.available, 4);
+    EXPECT_EQ(clock.activeCount, 0);
+}
 }  // namespace
