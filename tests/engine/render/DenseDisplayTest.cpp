@@ -81,7 +81,7 @@ TEST_F(DenseDisplay, FourPixelsToThePointDrawHalfSizeAndDoubleEachPixel) {
 
 TEST_F(DenseDisplay, AnOddSizedOutputIsCoveredToItsLastPixel) {
     Open(321, 241);
-    device_->SetPointSize(80, 60);
+    device_->SetPointSize(160, 120);
     device_->BeginFrame();
     ASSERT_EQ(device_->downscale(), 2);
     EXPECT_EQ(device_->width(), 161);
