@@ -1,5 +1,9 @@
 #include "engine/platform/SdlBackend.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -9,7 +13,6 @@
 #include <cstdlib>
 
 #if defined(__EMSCRIPTEN__)
-#include <emscripten.h>
 #include <emscripten/html5.h>
 #endif
 
@@ -156,7 +159,14 @@ SdlBackend::SdlBackend(Mode mode, int width, int height) : mode_(mode) {
     FollowWindowSize();
     Screen::SetSize(device_->width(), device_->height());
     if (window_)
-        Screen::InstallFullScreenSwitch([this](bool on) { return SetFullscreen(on); }, [this] { return IsFullscreen(); });
+        Screen::InstallFullScreenSwitch([this](bool on) { return SetFullscreen(on); },
+                                        [this] {
+#if defined(__EMSCRIPTEN__)
+                                            // The page goes full screen by itself (a phone's first tap, the browser's own key).
+                                            if (EM_ASM_INT({ return document.fullscreenElement ? 1 : 0; })) return true;
+#endif
+                                            return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                                        });
 }
 
 SdlBackend::~SdlBackend() {

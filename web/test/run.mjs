@@ -20,6 +20,21 @@ const shots = path.join(dir, 'screens');
 const VIEW = { width: 1280, height: 720 };
 const TUTORIAL_BUTTON = [640, 312], QUIT_BUTTON = [640, 528];
 const LEFT = [110, 620], JUMP = [990, 620], RIGHT = [1170, 620];
+
+// The page's own server, which sends the precompressed files.
+const serve = () => serveDir(dir);
+
+// gl: the flags that choose the graphics; by default Chromium's software GL,
+// which gives this Chromium no WebGL, so SDL draws with its software renderer.
+async function launch(gl = ['--use-gl=swiftshader']) {
+  const args = ['--headless=new', ...gl, '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--no-first-run',
+                '--autoplay-policy=user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ executablePath: chromium, headless: false, args, defaultViewport: null,
+                            protocolTimeout: 120000 });
+}
+
 // The phone: 844x390 CSS pixels, touch, at a density; "TUTORIAL" on its main menu.
 const PHONE = { width: 844, height: 390, hasTouch: true, isMobile: true, isLandscape: true };
 const PHONE_TUTORIAL_BUTTON = [422, 166];
@@ -34,20 +49,6 @@ function canvasState() {
            rendering: getComputedStyle(c).imageRendering,
            drawn: sdl && sdl.image ? `${sdl.w}x${sdl.h}` : '',
            corner: ctx ? ctx.getImageData(c.width - 1, c.height - 1, 1, 1).data[3] : null };
-}
-
-// The page's own server, which sends the precompressed files.
-const serve = () => serveDir(dir);
-
-// gl: the flags that choose the graphics; by default Chromium's software GL,
-// which gives this Chromium no WebGL, so SDL draws with its software renderer.
-async function launch(gl = ['--use-gl=swiftshader']) {
-  const args = ['--headless=new', ...gl, '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', '--no-first-run',
-                '--autoplay-policy=user-gesture-required'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: chromium, headless: false, args, defaultViewport: null,
-                            protocolTimeout: 120000 });
 }
 
 // A page whose console lines are kept, with a way to wait for one.
