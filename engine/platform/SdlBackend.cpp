@@ -9,7 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/html5.h>
+#endif
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -64,6 +69,31 @@ bool OnSomeDisplay(int x, int y, int w) {
     return false;
 }
 
+#if defined(__EMSCRIPTEN__)
+// The canvas fills the page (its style) and the browser scales its picture
+// up to the screen's pixels; the picture itself has the page's size at no
+// more than `maxDensity` pixels to the CSS pixel, so that scale is a whole
+// factor (pixelated in the style keeps it crisp). With WebGL a 3x phone's
+// page is drawn at 1.5x and doubled, not at its full 3x; SDL's software
+// renderer (no WebGL) pays for every pixel and draws one to the CSS pixel.
+// SDL's own high-DPI handling would size the canvas at the full density (and
+// its software renderer would fill only a corner of it), so the window is
+// neither high-DPI nor resizable and follows the page here.
+void FitCanvasToPage(SDL_Window* window, float maxDensity) {
+    double cssW = 0, cssH = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS || cssW < 1 || cssH < 1) return;
+    double ratio = emscripten_get_device_pixel_ratio();
+    if (!(ratio > 0)) ratio = 1;
+    // Never coarser than the page's own pixels (a 1.5x screen at most 1: 1x, not 0.75x).
+    const double density = std::max(std::min(ratio, 1.0), ratio / DrawDivisor(static_cast<float>(ratio), maxDensity));
+    const int w = std::clamp(static_cast<int>(std::lround(cssW * density)), 16, 8192);
+    const int h = std::clamp(static_cast<int>(std::lround(cssH * density)), 16, 8192);
+    int now_w = 0, now_h = 0;
+    SDL_GetWindowSize(window, &now_w, &now_h);
+    if (now_w != w || now_h != h) SDL_SetWindowSize(window, w, h);
+}
+#endif
+
 // Shown on screen: the home folder as "~".
 std::string ShortPath(const std::string& path) {
     const char* home = std::getenv("HOME");
@@ -86,13 +116,20 @@ SdlBackend::SdlBackend(Mode mode, int width, int height) : mode_(mode) {
     if (mode == Mode::Window) {
         // Game controllers are optional: the game plays without them.
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-        window_ = SDL_CreateWindow("Nabber Ned", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+#if defined(__EMSCRIPTEN__)
+        const Uint32 windowFlags = 0;  // the page sizes the canvas (FitCanvasToPage)
+#else
+        const Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+        window_ = SDL_CreateWindow("Nabber Ned", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, windowFlags);
         if (!window_) {
             error_ = std::string("cannot open a window: ") + SDL_GetError();
             return;
         }
         SetWindowIcon(window_);
+#if defined(__EMSCRIPTEN__)
+        FitCanvasToPage(window_, 1.0f);
+#endif
         RememberWindowedPlace();
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -104,6 +141,8 @@ SdlBackend::SdlBackend(Mode mode, int width, int height) : mode_(mode) {
         // it): that is no minimise and restore for the game to pause on.
         SDL_PumpEvents();
         SDL_FlushEvent(SDL_WINDOWEVENT);
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) softwareRenderer_ = true;
     } else {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!surface_) {
@@ -118,6 +157,7 @@ SdlBackend::SdlBackend(Mode mode, int width, int height) : mode_(mode) {
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     device_ = std::make_unique<SdlRenderDevice>(renderer_);
+    FollowWindowSize();
     Screen::SetSize(device_->width(), device_->height());
     if (window_)
         Screen::InstallFullScreenSwitch([this](bool on) { return SetFullscreen(on); },
@@ -146,12 +186,34 @@ SdlBackend::~SdlBackend() {
 
 void SdlBackend::ToggleFullscreen() {
     if (!window_) return;
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SetFullscreen(!full);
+    SetFullscreen(!IsFullscreen());
+}
+
+bool SdlBackend::IsFullscreen() const {
+    if (!window_) return false;
+#if defined(__EMSCRIPTEN__)
+    return EM_ASM_INT({ return document.fullscreenElement ? 1 : 0; }) != 0;
+#else
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+#endif
 }
 
 bool SdlBackend::SetFullscreen(bool on) {
     if (!window_) return false;
+#if defined(__EMSCRIPTEN__)
+    // The page goes full screen, as at a phone's first tap; SDL's way would
+    // size the canvas itself, past FitCanvasToPage. The browser allows it
+    // shortly after a tap; a refusal is only logged.
+    return EM_ASM_INT({
+        var d = document;
+        if (!!d.fullscreenElement === !!$0) return 1;
+        var go = $0 ? (d.documentElement.requestFullscreen ? d.documentElement.requestFullscreen({ navigationUI: 'hide' }) : null)
+                    : (d.exitFullscreen ? d.exitFullscreen() : null);
+        if (!go) return 0;
+        if (go.catch) go.catch(function (e) { console.warn('nabber: full screen switch refused: ' + e); });
+        return 1;
+    }, on ? 1 : 0) != 0;
+#endif
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Warning(std::string("fullscreen switch failed: ") + SDL_GetError());
         return false;
@@ -188,7 +250,7 @@ bool SdlBackend::PumpEvents() {
     // Minimised, the game keeps running but is not heard.
     if (window_) AudioSystem::SetMuted(Input::minimized());
     if (device_) {
-        device_->BeginFrame();
+        FollowWindowSize();
         Screen::SetSize(device_->width(), device_->height());
     }
     return !quit_;
@@ -223,6 +285,7 @@ void SdlBackend::Render() {
         SaveUserScreenshot();  // before the notice is drawn over the frame
     }
     DrawNotice();
+    device_->FinishFrame();
     if (window_) SDL_RenderPresent(renderer_);
 }
 
@@ -256,6 +319,19 @@ void SdlBackend::DrawNotice() {
     Rect box{(device_->width() - w) / 2, device_->height() - h * 1.5f, w, h};
     device_->FillRect(box, Color(0, 0, 0, 0.85f));
     device_->DrawText(text, px, Color::White(), box, TextAlign::MiddleCenter);
+}
+
+void SdlBackend::FollowWindowSize() {
+    if (window_) {
+#if defined(__EMSCRIPTEN__)
+        FitCanvasToPage(window_, softwareRenderer_ ? 1.0f : kMaxDrawDensity);
+#endif
+        // A dense display (more pixels than points) gets frames drawn smaller.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        device_->SetPointSize(w, h);
+    }
+    device_->BeginFrame();
 }
 
 void SdlBackend::RememberWindowedPlace() {

@@ -12,7 +12,9 @@ namespace engine {
 
 class SdlRenderDevice;
 
-// The SDL2 platform: a resizable, high-DPI aware window with vsync (F11
+// The SDL2 platform: a resizable, high-DPI aware window with vsync (in the
+// browser the page's canvas, sized by the page; on a dense display frames
+// are drawn at no more than two pixels to the point and scaled up) (F11
 // toggles fullscreen, F3 collider outlines, F12 saves a screenshot into the
 // pictures folder; minimised it is muted), or an off-screen software
 // surface for headless runs that still draw (screenshots, tests). Both draw
@@ -45,6 +47,7 @@ public:
     // The on-screen notice of the last F12, empty once it has faded.
     std::string notice() const;
     bool SetFullscreen(bool on);
+    bool IsFullscreen() const;
 
 private:
     Mode mode_;
@@ -53,6 +56,9 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     std::unique_ptr<SdlRenderDevice> device_;
+    // The picture's size for this frame: the window's (in the browser the
+    // page's, see FitCanvasToPage), drawn smaller on a dense display.
+    void FollowWindowSize();
     void RememberWindowedPlace();
     void SaveWindowState();
     void DrawNotice();
@@ -64,6 +70,7 @@ private:
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
     unsigned long long lastCounter_ = 0;
     bool sdlInitialised_ = false;
+    bool softwareRenderer_ = false;  // a window's renderer without graphics hardware
 };
 
 }  // namespace engine

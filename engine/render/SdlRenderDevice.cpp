@@ -56,15 +56,69 @@ SdlRenderDevice::~SdlRenderDevice() {
     for (auto& [k, e] : textCache_)
         if (e.texture) SDL_DestroyTexture(e.texture);
     for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+    if (frameTarget_) SDL_DestroyTexture(frameTarget_);
+}
+
+int DrawDivisor(float density, float maxDensity) {
+    if (!(maxDensity >= 1)) maxDensity = 1;
+    if (!(density > maxDensity)) return 1;  // NaN too
+    // A hair of slack: 4.0001 pixels to the point is still a density of 4.
+    return std::clamp(static_cast<int>(std::ceil(density / maxDensity - 1e-3f)), 1, 16);
+}
+
+void SdlRenderDevice::SetPointSize(int w, int h) {
+    pointW_ = std::max(0, w);
+    pointH_ = std::max(0, h);
 }
 
 void SdlRenderDevice::BeginFrame() {
     ++frame_;
+    // With the frame's texture as the target SDL reports that texture's size.
+    if (frameTarget_) SDL_SetRenderTarget(renderer_, nullptr);
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) {
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
+        if (frameTarget_) SDL_SetRenderTarget(renderer_, frameTarget_);
+        return;
+    }
+    int k = 1;
+    if (pointW_ > 0 && pointH_ > 0)
+        k = DrawDivisor(std::max(static_cast<float>(w) / pointW_, static_cast<float>(h) / pointH_));
+    // Rounded up: the scaled copy covers the whole output, its last pixels cut.
+    const int fw = (w + k - 1) / k, fh = (h + k - 1) / k;
+    int tw = 0, th = 0;
+    if (frameTarget_ && (k == 1 || SDL_QueryTexture(frameTarget_, nullptr, nullptr, &tw, &th) != 0 || tw != fw || th != fh)) {
+        SDL_DestroyTexture(frameTarget_);
+        frameTarget_ = nullptr;
+    }
+    if (k > 1 && !frameTarget_) {
+        frameTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, fw, fh);
+        if (frameTarget_) {
+            SDL_SetTextureBlendMode(frameTarget_, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(frameTarget_, SDL_ScaleModeNearest);
+        } else if (!frameTargetFailLogged_) {
+            // Drawn at the output's full size instead: slower, not wrong.
+            frameTargetFailLogged_ = true;
+            Log::Warning(std::string("renderer: cannot draw frames smaller than the display: ") + SDL_GetError());
+        }
+    }
+    if (frameTarget_ && SDL_SetRenderTarget(renderer_, frameTarget_) == 0) {
+        downscale_ = k;
+        width_ = fw;
+        height_ = fh;
+    } else {
+        if (frameTarget_) SDL_DestroyTexture(frameTarget_);
+        frameTarget_ = nullptr;
+        downscale_ = 1;
         width_ = w;
         height_ = h;
     }
+}
+
+void SdlRenderDevice::FinishFrame() {
+    if (!frameTarget_) return;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_Rect dst{0, 0, width_ * downscale_, height_ * downscale_};
+    SDL_RenderCopy(renderer_, frameTarget_, nullptr, &dst);
 }
 
 void SdlRenderDevice::Clear(Color c) {
@@ -86,6 +140,8 @@ SDL_Texture* SdlRenderDevice::TextureFor(int handle) {
     SDL_UpdateTexture(t, nullptr, img->rgba.data(), img->w * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);  // crisp pixel art
+    if (handle >= static_cast<int>(opaque_.size())) opaque_.resize(handle + 1, false);
+    opaque_[handle] = std::all_of(img->rgba.begin(), img->rgba.end(), [](uint32_t p) { return (p & 0xFFu) == 0xFFu; });
     textures_[handle] = t;
     return t;
 }
@@ -96,6 +152,10 @@ void SdlRenderDevice::DrawSpriteSource(const Sprite& s, const Rect& src, const R
     if (!t || color.a <= 0) return;
     SDL_SetTextureColorMod(t, U8(color.r), U8(color.g), U8(color.b));
     SDL_SetTextureAlphaMod(t, U8(color.a));
+    // An opaque picture drawn opaque is copied: the same pixels, and a software
+    // renderer copies them without blending each one.
+    const bool copy = U8(color.a) == 255 && opaque_[static_cast<size_t>(s.texture)];
+    SDL_SetTextureBlendMode(t, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_Rect srect{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)), static_cast<int>(std::lround(src.w)),
                    static_cast<int>(std::lround(src.h))};
     if (srect.w <= 0 || srect.h <= 0) return;
@@ -293,13 +353,18 @@ void SdlRenderDevice::AddLight(Vec2 c, float r, Color color, float coneDegrees, 
 
 void SdlRenderDevice::EndLightMap() {
     if (!lightMap_) return;
-    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, frameTarget_);
     SDL_RenderCopy(renderer_, lightMap_, nullptr, nullptr);
 }
 
 bool SdlRenderDevice::ReadPixels(std::vector<uint32_t>& out) {
     out.assign(static_cast<size_t>(width_) * height_, 0);
-    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), width_ * 4) == 0;
+    // The frame as drawn, also once FinishFrame has scaled it onto the output.
+    SDL_Texture* was = SDL_GetRenderTarget(renderer_);
+    if (was != frameTarget_) SDL_SetRenderTarget(renderer_, frameTarget_);
+    const bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), width_ * 4) == 0;
+    if (was != frameTarget_) SDL_SetRenderTarget(renderer_, was);
+    return ok;
 }
 
 }  // namespace engine

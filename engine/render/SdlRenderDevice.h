@@ -24,8 +24,17 @@ public:
     SdlRenderDevice& operator=(const SdlRenderDevice&) = delete;
 
     SDL_Renderer* renderer() const { return renderer_; }
+    // The output's size in points (a window's size; 0 for none). Where the
+    // output has more than two pixels to the point (a dense display), frames
+    // are drawn into a texture a whole factor smaller and scaled up to the
+    // output at FinishFrame: pixel art needs no more, and each pixel costs.
+    void SetPointSize(int w, int h);
     // Reads the renderer's output size; call once a frame before drawing.
     void BeginFrame();
+    // Puts the frame on the output (scaled up when drawn smaller); before present.
+    void FinishFrame();
+    // Output pixels per drawn pixel on each axis (1 unless scaled up).
+    int downscale() const { return downscale_; }
 
     int width() const override { return width_; }
     int height() const override { return height_; }
@@ -66,7 +75,12 @@ private:
 
     SDL_Renderer* renderer_;
     int width_ = 0, height_ = 0;
+    int pointW_ = 0, pointH_ = 0;
+    int downscale_ = 1;
+    SDL_Texture* frameTarget_ = nullptr;  // the frame drawn smaller, or none
+    bool frameTargetFailLogged_ = false;
     std::vector<SDL_Texture*> textures_;
+    std::vector<bool> opaque_;  // by handle: every pixel of the picture opaque
     std::map<int, SDL_Texture*> cones_;  // by cone angle in whole degrees
     SDL_Texture* lightMap_ = nullptr;
     int lightMapW_ = 0, lightMapH_ = 0;
@@ -75,6 +89,13 @@ private:
     std::unordered_map<std::string, TextEntry> textCache_;
     unsigned frame_ = 0;
 };
+
+// The most pixels per point the game draws at.
+constexpr float kMaxDrawDensity = 2.0f;
+// By how much (a whole number, at least 1) a frame is drawn smaller than an
+// output of `density` pixels per point so that it has at most `maxDensity`
+// (at least 1): scaling up by a whole factor keeps every pixel the same size.
+int DrawDivisor(float density, float maxDensity = kMaxDrawDensity);
 
 // The font every text uses (DejaVu Sans from the system's fonts, or
 // $NABBER_FONT). Empty when none is installed.

@@ -36,10 +36,26 @@ async function launch(gl = ['--use-gl=swiftshader']) {
                             protocolTimeout: 120000 });
 }
 
+// The phone: 844x390 CSS pixels, touch, at a density; "TUTORIAL" on its main menu.
+const PHONE = { width: 844, height: 390, hasTouch: true, isMobile: true, isLandscape: true };
+const PHONE_TUTORIAL_BUTTON = [422, 166];
+
+// The canvas's backing store and CSS size, the size of the picture SDL puts
+// there (software rendering), and the alpha of its last pixel (null with WebGL).
+function canvasState() {
+  const c = document.getElementById('canvas');
+  const ctx = c.getContext('2d');
+  const sdl = Module.SDL2;
+  return { w: c.width, h: c.height, cw: c.clientWidth, ch: c.clientHeight,
+           rendering: getComputedStyle(c).imageRendering,
+           drawn: sdl && sdl.image ? `${sdl.w}x${sdl.h}` : '',
+           corner: ctx ? ctx.getImageData(c.width - 1, c.height - 1, 1, 1).data[3] : null };
+}
+
 // A page whose console lines are kept, with a way to wait for one.
-async function openPage(browser, url) {
+async function openPage(browser, url, viewport = { ...VIEW, hasTouch: true }) {
   const page = await browser.newPage();
-  await page.setViewport({ ...VIEW, hasTouch: true });
+  await page.setViewport(viewport);
   // This headless Chromium lets every page play sound, whatever its
   // --autoplay-policy says; a phone's browser does not. So the page gets that
   // rule: its sound starts suspended and resumes only within a user
@@ -295,6 +311,32 @@ async function runTests(base) {
   } finally {
     await browser.close();
   }
+  // A 3x phone: the game draws at 1.5x with WebGL (doubled by the browser), at
+  // 1x in software (tripled), the picture fills the canvas, and a tap lands where it is aimed.
+  const phone = await launch();
+  try {
+    const { page, state } = await openPage(phone, base + '/nabber.html', { ...PHONE, deviceScaleFactor: 3 });
+    await check('on a 3x phone the picture fills the canvas and a tap on "TUTORIAL" starts it', async () => {
+      await state.waitFor('Scene "MainMenuScene" loaded', 90000);
+      await sleep(1500);
+      await page.screenshot({ path: path.join(shots, 'main-menu-3x.png') });
+      const r = await peek(page, canvasState);
+      const d = r.drawn ? 1 : 1.5;  // SDL's software picture, or WebGL
+      const want = `${PHONE.width * d}x${PHONE.height * d} shown at ${PHONE.width}x${PHONE.height}, pixelated`;
+      const got = `${r.w}x${r.h} shown at ${r.cw}x${r.ch}, ${r.rendering}`;
+      if (got !== want) throw new Error(`canvas ${got}, not ${want}`);
+      if (r.drawn && r.drawn !== `${r.w}x${r.h}`) throw new Error(`the game draws ${r.drawn} of the canvas's ${r.w}x${r.h}`);
+      if (r.corner !== null && r.corner !== 255) throw new Error(`the canvas's last pixel is not drawn (alpha ${r.corner})`);
+      state.since();
+      await page.touchscreen.tap(...PHONE_TUTORIAL_BUTTON);
+      await state.waitFor('Scene "LevelScene" loaded', 30000);
+      await sleep(1500);
+      await page.screenshot({ path: path.join(shots, 'level-3x.png') });
+      if (state.errors.length) throw new Error(state.errors.join(' | '));
+    });
+  } finally {
+    await phone.close();
+  }
   const passed = results.filter((r) => r[1]).length;
   console.log(`${passed} passed, ${results.length - passed} failed`);
   return results.length - passed === 0;
@@ -313,8 +355,6 @@ function frameTimes(page, n) {
   }), n);
 }
 
-// The phone: 844x390 CSS pixels, touch, at a density.
-const PHONE = { width: 844, height: 390, hasTouch: true, isMobile: true, isLandscape: true };
 // A fast 4G profile: 8 Mbit/s down, 165 ms round trips.
 const FOUR_G = { offline: false, latency: 165, downloadThroughput: 8e6 / 8, uploadThroughput: 3e6 / 8 };
 
@@ -377,7 +417,9 @@ async function measure(base) {
         const times = (await frameTimes(page, 600)).sort((a, b) => a - b);
         await page.keyboard.up('ArrowRight');
         const q = (p) => times[Math.min(times.length - 1, Math.floor(p * times.length))].toFixed(1);
-        rows.push([`frame, ${what}, phone at ${density}x`, `median ${q(0.5)} ms, p99 ${q(0.99)} ms`]);
+        const c = await page.evaluate(canvasState);
+        rows.push([`frame, ${what}, phone at ${density}x`, `median ${q(0.5)} ms, p99 ${q(0.99)} ms, ` +
+                   `drawn at ${c.drawn || `${c.w}x${c.h}`} in a ${c.w}x${c.h} canvas`]);
         await page.screenshot({ path: path.join(shots, `level-${level}-${density}x.png`) });
       } finally {
         await browser.close();
