@@ -235,8 +235,8 @@ TEST_F(HazardTest, APlatformFrozenDuringItsDelayStartsLaterAndCatchesTheHero) {
     GameObject* root = nullptr;
     auto* p = FromTemplate<FlyingPlatform>("Hazards/FlyingPlatform", &root);
     ASSERT_TRUE(p);
-    Frames(1);  // first frame: the level's speed (level 25, Normal: -0.5 + 2 + 1.2)
-    EXPECT_NEAR(p->descendSpeed, 2.7f, 1e-4);
+    Frames(1);  // first frame: the level's speed (level 25, Normal: 0 + 2 + 1.2)
+    EXPECT_NEAR(p->descendSpeed, 3.2f, 1e-4);
     EXPECT_FALSE(p->spotLight1->activeSelf());
     p->startDelay = 3;  // the component's own default (the template gives the player longer)
     const float y0 = root->transform()->position().y;
@@ -259,7 +259,7 @@ TEST_F(HazardTest, APlatformFrozenDuringItsDelayStartsLaterAndCatchesTheHero) {
     EXPECT_FLOAT_EQ(root->transform()->position().y, y1);
     bus.Publish(MSG_Emp(false, 0));
     Frames(60);
-    EXPECT_NEAR(root->transform()->position().y, y1 - 2.7f, 0.01f);
+    EXPECT_NEAR(root->transform()->position().y, y1 - 3.2f, 0.01f);
     // Reaching the hero, invisible or not, ends the game once.
     effects->QueueEffect(std::make_unique<Effect_Invis>(10, false));
     p->OnTriggerEnter2D(*heroBox);
@@ -281,7 +281,7 @@ TEST_F(HazardTest, OnALitLevelThePlatformKeepsItsLightsOffAndAWrongKindStaysHome
     MsgBus::MessageBus::Instance().Publish(MSG_TimerState(true));
     Frames(60);
     EXPECT_FALSE(p->spotLight1->activeSelf());
-    EXPECT_LT(root->transform()->position().y, -2.6f);  // a second at 2.7 units a second
+    EXPECT_LT(root->transform()->position().y, -3.1f);  // a second at 3.2 units a second
 }
 
 TEST_F(HazardTest, GuardsAndPlatformsNeverMeetTheFloorTriggers) {

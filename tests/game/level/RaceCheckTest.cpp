@@ -18,7 +18,7 @@ TEST_F(RaceCheckTest, TheHeroOutrunsTheSlowestPlatformsAndLosesToTheFastest) {
     EXPECT_NEAR(race.fallSeconds, 0.447f, 0.001f);  // five units at his gravity
     const level::RaceResult easy = race.Run(1, 1);
     ASSERT_TRUE(easy.winnable);
-    EXPECT_FLOAT_EQ(easy.platformSpeed, 0.5f);  // template speed -0.5 + Easy 1
+    EXPECT_FLOAT_EQ(easy.platformSpeed, 1);  // template speed 0 + Easy 1
     EXPECT_GT(easy.margin, 0);
     EXPECT_LT(easy.heroSeconds, easy.platformSeconds);
     // 50 floors: at least the falls and the run from the loot to the way down.
@@ -26,7 +26,7 @@ TEST_F(RaceCheckTest, TheHeroOutrunsTheSlowestPlatformsAndLosesToTheFastest) {
     // The same building at Hard's top speed is lost without items.
     level::LevelSetup s = level::LevelSetup::For(61, 3, false);
     const level::RaceResult hard = race.Run(s, level::PlanBuilding(s, 100L * s.totalFloors));
-    EXPECT_FLOAT_EQ(hard.platformSpeed, 5.5f);
+    EXPECT_FLOAT_EQ(hard.platformSpeed, 6);
     EXPECT_FALSE(hard.winnable);
 }
 
