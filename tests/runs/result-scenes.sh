@@ -31,7 +31,7 @@ field() { grep -c "\"$1\": $2" "$data/record.json" || true; }
 play 0 finish-tutorial.input SuccessScene
 [ "$(field normalScores '\[\]')" -eq 1 ] || fail "the tutorial recorded a score"
 [ "$(field lastLevelPassed 0)" -eq 1 ] || fail "the tutorial counted as a passed level"
-for hint in TutorialSlow TutorialTimeMachine TutorialInvisibilityPotion TutorialStun TutorialGameOver; do
+for hint in TutorialSlow TutorialTimeMachine TutorialAdrenalinePotion TutorialInvisibilityPotion TutorialStun TutorialGameOver; do
   grep -q "tutorial hint $hint at frame" "$data/run.log" || fail "the tutorial never showed the $hint hint"
 done
 echo "tutorial: through its windows (a slowing cop, the pick-ups, a laser, a scorpion's poison) to SuccessScene, nothing recorded"

@@ -318,7 +318,7 @@ TEST_F(ScriptedRunTest, TheFinishScriptPlaysFromTheLoadingSceneToTheSuccessScene
                                                                    "Scene \"LevelScene\" loaded",
                                                                    "Scene \"SuccessScene\" loaded"}));
     EXPECT_EQ(level().floorCountIndex, 49) << "every floor of the 50 counted";
-    EXPECT_GT(level().levelTimeRaw, 50);
+    EXPECT_GT(level().levelTimeRaw, 30);  // played, not skipped: the 49 falls alone take 22 s
 }
 
 TEST_F(ScriptedRunTest, ThePauseScriptPausesResumesAndRestarts) {

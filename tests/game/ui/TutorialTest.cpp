@@ -239,7 +239,7 @@ TEST_F(TutorialTest, TheTutorialFromTheMainMenuThroughItsHintsToTheSuccessScene)
     // game-over window) and the laser.
     EXPECT_EQ(hints, (std::vector<std::string>{"StartGameWindow-1", "TutorialSlowWindow-1", "TutorialTimeMachineWindow-1",
                                                "TutorialGameOverWindow-1", "TutorialStunWindow-1",
-                                               "TutorialInvisibilityWindow-1"}));
+                                               "TutorialAdrenalineWindow-1", "TutorialInvisibilityWindow-1"}));
     EXPECT_GT(frozen, 10) << "the time machine's hint held the game until Escape went up";
     EXPECT_EQ(GameManager::gameData->levelInfo->floorCountIndex, 34);
     Frame({});
