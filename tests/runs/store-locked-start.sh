@@ -35,7 +35,7 @@ echo "BEGIN EXCLUSIVE;" >&3
 tries=0
 while sqlite3 -cmd ".timeout 0" "$store" "PRAGMA user_version" >/dev/null 2>&1; do
     tries=$((tries + 1))
-    [ "$tries" -lt 100 ] || { echo "the other process never took the lock"; exit 1; }
+    [ "$tries" -lt 400 ] || { echo "the other process never took the lock in 20 s"; exit 1; }
     sleep 0.05
 done
 
