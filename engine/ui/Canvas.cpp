@@ -320,6 +320,7 @@ NABBER_COMPONENT(Canvas, "Canvas") {
     t.Field("referenceResolution", &Canvas::referenceResolution)
         .Field("compactReferenceResolution", &Canvas::compactReferenceResolution)
         .Field("compactBelowHeight", &Canvas::compactBelowHeight)
+        .Field("compactMinTextPixels", &Canvas::compactMinTextPixels)
         .Field("screenMatchMode", &Canvas::screenMatchMode)
         .Field("match", &Canvas::match)
         .Field("sortingOrder", &Canvas::sortingOrder)

@@ -50,6 +50,9 @@ public:
     // Off while zero.
     Vec2 compactReferenceResolution{0, 0};
     float compactBelowHeight = 540;
+    // No text on a compact canvas is drawn smaller than this (pixels): a
+    // phone is read at arm's length.
+    int compactMinTextPixels = 11;
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float match = 0.5f;
     int sortingOrder = 0;

@@ -228,7 +228,9 @@ TEST_F(LayoutCheckTest, ACompactCanvasScalesUpAndMovesItsControlsOnLowScreens) {
         GameObject* hit = MakeRect("Hit", close->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
         hit->AddComponent<Image>()->color = {0, 0, 0, 0};
         hit->AddComponent<CompactRect>()->sizeDelta = {64, 64};
-        close->gameObject()->AddComponent<CompactRect>()->anchoredPosition = {100, 0};
+        auto* moved = close->gameObject()->AddComponent<CompactRect>();
+        moved->anchoredPosition = {100, 0};
+        moved->sizeDelta = {40, 40};
 
         EXPECT_EQ(cv->compact(), c.compact);
         EXPECT_NEAR(cv->scaleFactor(), c.scale, 1e-3f);
