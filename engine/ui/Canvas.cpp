@@ -128,7 +128,9 @@ Vec2 Canvas::screenSize() const {
 }
 
 bool Canvas::compact() const {
-    return compactReferenceResolution.x > 0 && compactReferenceResolution.y > 0 && screenSize().y < compactBelowHeight;
+    if (compactReferenceResolution.x <= 0 || compactReferenceResolution.y <= 0) return false;
+    // In points: a dense phone has many pixels and still a small screen.
+    return screenSize().y / Input::pixelsPerPoint() < compactBelowHeight;
 }
 
 Vec2 Canvas::reference() const { return compact() ? compactReferenceResolution : referenceResolution; }
@@ -320,7 +322,7 @@ NABBER_COMPONENT(Canvas, "Canvas") {
     t.Field("referenceResolution", &Canvas::referenceResolution)
         .Field("compactReferenceResolution", &Canvas::compactReferenceResolution)
         .Field("compactBelowHeight", &Canvas::compactBelowHeight)
-        .Field("compactMinTextPixels", &Canvas::compactMinTextPixels)
+        .Field("compactMinTextPoints", &Canvas::compactMinTextPoints)
         .Field("screenMatchMode", &Canvas::screenMatchMode)
         .Field("match", &Canvas::match)
         .Field("sortingOrder", &Canvas::sortingOrder)

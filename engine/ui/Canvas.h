@@ -44,15 +44,15 @@ enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
 class Canvas : public Component, public ScreenLayer {
 public:
     Vec2 referenceResolution{800, 600};
-    // Screens under compactBelowHeight pixels high (a phone held sideways)
+    // Screens under compactBelowHeight points high (a phone held sideways)
     // scale as if the reference were this smaller one, so every control and
     // text comes out larger there; CompactRect moves what then needs moving.
     // Off while zero.
     Vec2 compactReferenceResolution{0, 0};
     float compactBelowHeight = 540;
-    // No text on a compact canvas is drawn smaller than this (pixels): a
+    // No text on a compact canvas is drawn smaller than this (points): a
     // phone is read at arm's length.
-    int compactMinTextPixels = 11;
+    int compactMinTextPoints = 11;
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float match = 0.5f;
     int sortingOrder = 0;

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -38,7 +39,8 @@ void Image::Draw(RenderDevice& device, const Rect& screen, float) {
 namespace {
 int SmallestPixels(const Text& t) {
     const Canvas* canvas = t.gameObject() ? t.gameObject()->GetComponentInParent<Canvas>() : nullptr;
-    return canvas && canvas->compact() ? canvas->compactMinTextPixels : 0;
+    if (!canvas || !canvas->compact()) return 0;
+    return static_cast<int>(std::lround(static_cast<float>(canvas->compactMinTextPoints) * Input::pixelsPerPoint()));
 }
 }  // namespace
 
