@@ -108,7 +108,8 @@ private:
 // Where an element sits on a compact canvas instead of its UIRect's place:
 // a phone's layout of the same scene, larger where fingers need room (an
 // invisible image under a control with one makes its hit area bigger there
-// while the drawing stays).
+// while the drawing stays). Code that moves a UIRect at run time moves its
+// CompactRect too.
 class CompactRect : public Component {
 public:
     Vec2 anchorMin{0.5f, 0.5f};
