@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 
 #include "engine/core/Log.h"
@@ -35,6 +36,7 @@ struct State {
     std::string text;  // typed this frame
     Vec2 mouse;
     Vec2 screen{0, 0};
+    float pixelsPerPoint = 1;
     std::map<SDL_JoystickID, Controller> controllers;
     std::vector<Zone> zones;
     int nextZone = 1;
@@ -393,6 +395,10 @@ Vec2 Input::mousePosition() { return S().mouse; }
 void Input::SetScreenSize(int w, int h) { S().screen = {static_cast<float>(w), static_cast<float>(h)}; }
 
 Vec2 Input::screenSize() { return S().screen; }
+
+void Input::SetPixelsPerPoint(float ratio) { S().pixelsPerPoint = (std::isfinite(ratio) && ratio > 0) ? ratio : 1; }
+
+float Input::pixelsPerPoint() { return S().pixelsPerPoint; }
 
 bool Input::IsHeld(GamepadButton b) { return HeldNow(b); }
 bool Input::WasPressed(GamepadButton b) { return ValidButton(b) && HeldNow(b) && !S().heldAtStart[Index(b)]; }

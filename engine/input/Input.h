@@ -92,6 +92,10 @@ public:
     // Canvases set it from the renderer each frame.
     static void SetScreenSize(int w, int h);
     static Vec2 screenSize();
+    // Screen pixels to the point (the CSS pixel in the browser): 2 on a
+    // dense display. The platform sets it each frame; 1 off screen.
+    static void SetPixelsPerPoint(float ratio);
+    static float pixelsPerPoint();
 
     // ---- the virtual gamepad of player one ----
     static bool IsHeld(GamepadButton b);

@@ -252,6 +252,10 @@ bool SdlBackend::PumpEvents() {
     if (device_) {
         FollowWindowSize();
         Screen::SetSize(device_->width(), device_->height());
+        // The phone layout follows the screen's size in points, not pixels.
+        int pw = 0, ph = 0;
+        if (window_) SDL_GetWindowSize(window_, &pw, &ph);
+        Input::SetPixelsPerPoint(ph > 0 && device_->height() > 0 ? static_cast<float>(device_->height()) / static_cast<float>(ph) : 1.0f);
     }
     return !quit_;
 }

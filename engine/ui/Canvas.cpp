@@ -43,7 +43,7 @@ void Collect(const GameObject* go, const GameObject* root, const Rect& outer, st
     if (go != root && go->GetComponent<Canvas>()) return;  // a nested canvas draws itself
     Rect r = outer;
     if (go != root)
-        if (const UIRect* ui = go->GetComponent<UIRect>()) r = ui->Layout(outer);
+        if (const UIRect* ui = go->GetComponent<UIRect>()) r = PlaceIn(go, *ui, outer);
     for (Graphic* g : go->GetComponents<Graphic>())
         if (g->enabled()) out.push_back({g, r});
     const Transform* t = go->transform();
@@ -72,13 +72,23 @@ Selectable* ControlUnder(Graphic* g) {
 
 // ---- UIRect ----
 
-Rect UIRect::Layout(const Rect& p) const {
+static Rect Place(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPosition, Vec2 sizeDelta, const Rect& p) {
     Vec2 lo{p.x + anchorMin.x * p.w, p.y + anchorMin.y * p.h};
     Vec2 hi{p.x + anchorMax.x * p.w, p.y + anchorMax.y * p.h};
     Vec2 span = hi - lo;
     Vec2 size = span + sizeDelta;
     Vec2 at{lo.x + span.x * pivot.x + anchoredPosition.x, lo.y + span.y * pivot.y + anchoredPosition.y};
     return {at.x - size.x * pivot.x, at.y - size.y * pivot.y, size.x, size.y};
+}
+
+Rect UIRect::Layout(const Rect& p) const { return Place(anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta, p); }
+
+Rect PlaceIn(const GameObject* go, const UIRect& ui, const Rect& parent) {
+    const CompactRect* c = go->GetComponent<CompactRect>();
+    if (!c || !c->enabled()) return ui.Layout(parent);
+    const Canvas* canvas = go->GetComponentInParent<Canvas>();
+    if (!canvas || !canvas->compact()) return ui.Layout(parent);
+    return Place(c->anchorMin, c->anchorMax, c->pivot, c->anchoredPosition, c->sizeDelta, parent);
 }
 
 Rect UIRect::CanvasRect() const { return LayoutCanvasRect(gameObject()); }
@@ -101,7 +111,7 @@ Rect LayoutCanvasRect(const GameObject* go) {
         outer = {0, 0, s.x, s.y};
     }
     const UIRect* r = go->GetComponent<UIRect>();
-    return r ? r->Layout(outer) : outer;
+    return r ? PlaceIn(go, *r, outer) : outer;
 }
 
 Rect LayoutScreenRect(const GameObject* go) {
@@ -117,8 +127,17 @@ Vec2 Canvas::screenSize() const {
     return (s.x > 0 && s.y > 0) ? s : referenceResolution;
 }
 
+bool Canvas::compact() const {
+    if (compactReferenceResolution.x <= 0 || compactReferenceResolution.y <= 0) return false;
+    // In points: a dense phone has many pixels and still a small screen.
+    return screenSize().y / Input::pixelsPerPoint() < compactBelowHeight;
+}
+
+Vec2 Canvas::reference() const { return compact() ? compactReferenceResolution : referenceResolution; }
+
 float Canvas::scaleFactor() const {
     Vec2 s = screenSize();
+    const Vec2 referenceResolution = reference();
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
     if (screenMatchMode == ScreenMatchMode::Expand) {
         float scale = std::min(s.x / referenceResolution.x, s.y / referenceResolution.y);
@@ -286,6 +305,14 @@ NABBER_COMPONENT(UIRect, "UIRect") {
         .Field("sizeDelta", &UIRect::sizeDelta);
 }
 
+NABBER_COMPONENT(CompactRect, "CompactRect") {
+    t.Field("anchorMin", &CompactRect::anchorMin)
+        .Field("anchorMax", &CompactRect::anchorMax)
+        .Field("pivot", &CompactRect::pivot)
+        .Field("anchoredPosition", &CompactRect::anchoredPosition)
+        .Field("sizeDelta", &CompactRect::sizeDelta);
+}
+
 NABBER_STARTUP {
     RegisterEnum<ScreenMatchMode>("ScreenMatchMode", {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
                                                       {"Expand", ScreenMatchMode::Expand}});
@@ -293,6 +320,9 @@ NABBER_STARTUP {
 
 NABBER_COMPONENT(Canvas, "Canvas") {
     t.Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("compactReferenceResolution", &Canvas::compactReferenceResolution)
+        .Field("compactBelowHeight", &Canvas::compactBelowHeight)
+        .Field("compactMinTextPoints", &Canvas::compactMinTextPoints)
         .Field("screenMatchMode", &Canvas::screenMatchMode)
         .Field("match", &Canvas::match)
         .Field("sortingOrder", &Canvas::sortingOrder)

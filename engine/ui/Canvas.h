@@ -44,6 +44,15 @@ enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
 class Canvas : public Component, public ScreenLayer {
 public:
     Vec2 referenceResolution{800, 600};
+    // Screens under compactBelowHeight points high (a phone held sideways)
+    // scale as if the reference were this smaller one, so every control and
+    // text comes out larger there; CompactRect moves what then needs moving.
+    // Off while zero.
+    Vec2 compactReferenceResolution{0, 0};
+    float compactBelowHeight = 540;
+    // No text on a compact canvas is drawn smaller than this (points): a
+    // phone is read at arm's length.
+    int compactMinTextPoints = 11;
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float match = 0.5f;
     int sortingOrder = 0;
@@ -52,6 +61,10 @@ public:
     Color focusColor{0.95f, 0.83f, 0.36f, 1};
 
     float scaleFactor() const;
+    // Whether the screen is small enough for the compact reference.
+    bool compact() const;
+    // The reference resolution in use on this screen.
+    Vec2 reference() const;
     Vec2 screenSize() const;  // pixels
     Vec2 size() const;        // canvas units
     Rect ToScreen(const Rect& canvasRect) const;
@@ -91,6 +104,24 @@ public:
 private:
     bool registered_ = false;
 };
+
+// Where an element sits on a compact canvas instead of its UIRect's place:
+// a phone's layout of the same scene, larger where fingers need room (an
+// invisible image under a control with one makes its hit area bigger there
+// while the drawing stays). Code that moves a UIRect at run time moves its
+// CompactRect too.
+class CompactRect : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition{0, 0};
+    Vec2 sizeDelta{100, 100};
+};
+
+// The rectangle an object's UIRect gives it within its parent's rectangle,
+// its CompactRect's on a compact canvas.
+Rect PlaceIn(const GameObject* go, const UIRect& ui, const Rect& parent);
 
 // The rectangle an object's UI content fills: its UIRect, or its parent's
 // whole rectangle when it has none.

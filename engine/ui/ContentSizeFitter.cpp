@@ -38,7 +38,7 @@ void ContentSizeFitter::Fit(RenderDevice& device, float scale) {
     float height = minHeight;
     if (!t->text.empty()) {
         const float width = LayoutScreenRect(t->gameObject()).w;
-        const int px = std::max(1, static_cast<int>(std::lround(t->fontSize * scale)));
+        const int px = t->PixelSize(scale);
         // Wrapped at its full size; the height is what the panel gives it.
         TextFit fit = FitText(device, t->text, px, px, {width, 1e6f}, t->wrap);
         height = std::max(height, std::ceil(fit.size.y / scale) + padding);

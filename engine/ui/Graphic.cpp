@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -35,10 +36,23 @@ void Image::Draw(RenderDevice& device, const Rect& screen, float) {
     else device.DrawSprite(*s, dst, c);
 }
 
+namespace {
+int SmallestPixels(const Text& t) {
+    const Canvas* canvas = t.gameObject() ? t.gameObject()->GetComponentInParent<Canvas>() : nullptr;
+    if (!canvas || !canvas->compact()) return 0;
+    return static_cast<int>(std::lround(static_cast<float>(canvas->compactMinTextPoints) * Input::pixelsPerPoint()));
+}
+}  // namespace
+
+int Text::PixelSize(float scale) const {
+    return std::max({1, static_cast<int>(std::lround(fontSize * scale)), SmallestPixels(*this)});
+}
+
 const TextFit& Text::Fit(RenderDevice& device, const Rect& screen, float scale) {
-    int px = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+    const int smallest = SmallestPixels(*this);
+    int px = std::max({1, static_cast<int>(std::lround(fontSize * scale)), smallest});
     int floorSize = minFontSize > 0 ? minFontSize : static_cast<int>(std::lround(fontSize * 0.6f));
-    int minPx = std::max(1, static_cast<int>(std::lround(floorSize * scale)));
+    int minPx = std::min(px, std::max({1, static_cast<int>(std::lround(floorSize * scale)), smallest}));
     FitKey key{text, px, minPx, wrap, screen.w, screen.h};
     if (!(key == fitKey_)) {
         fit_ = FitText(device, text, px, minPx, {screen.w, screen.h}, wrap);

@@ -65,6 +65,8 @@ public:
     void Draw(RenderDevice& device, const Rect& screen, float scale) override;
     // The size and lines it is drawn with in this rectangle (kept while nothing changes).
     const TextFit& Fit(RenderDevice& device, const Rect& screen, float scale);
+    // Its full pixel size at this scale, never under its canvas's smallest.
+    int PixelSize(float scale) const;
 
 private:
     struct FitKey {

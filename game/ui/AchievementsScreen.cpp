@@ -30,10 +30,12 @@ std::string AchievementsScreen::ProgressText(const AchievementView& a) {
 void AchievementsScreen::Show(const std::vector<AchievementView>& achievements) {
     WindowRows::Clear(list.get());
     int unlocked = 0;
+    const engine::Canvas* canvas = list ? list->canvas() : nullptr;
+    const float spacing = canvas && canvas->compact() ? kCompactRowSpacing : kRowSpacing;
     for (size_t i = 0; i < achievements.size(); ++i) {
         const AchievementView& a = achievements[i];
         unlocked += a.unlocked ? 1 : 0;
-        engine::GameObject* row = WindowRows::Add(list.get(), "AchievementRow", static_cast<int>(i), kRowSpacing);
+        engine::GameObject* row = WindowRows::Add(list.get(), "AchievementRow", static_cast<int>(i), spacing);
         if (!row) break;
         row->SetName("Achievement-" + a.id);
         WindowRows::SetText(row, "Name", a.name);

@@ -13,6 +13,8 @@
 class AchievementsScreen : public engine::Component {
 public:
     static constexpr float kRowSpacing = 56;
+    // On a compact canvas (a phone held sideways) every row still fits.
+    static constexpr float kCompactRowSpacing = 46;
     engine::Ref<engine::UIRect> list;
     engine::Ref<engine::Text> summary;
     engine::Ref<engine::Text> emptyText;

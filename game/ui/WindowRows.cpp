@@ -14,6 +14,8 @@ engine::GameObject* Add(engine::UIRect* list, const std::string& rowTemplate, in
     engine::GameObject* row = engine::Resources::Instantiate("Windows/Rows/" + rowTemplate, list->transform());
     if (!row) return nullptr;
     if (auto* r = row->GetComponent<engine::UIRect>()) r->anchoredPosition.y = -spacing * static_cast<float>(index);
+    // The phone layout of the row stacks the same way.
+    if (auto* c = row->GetComponent<engine::CompactRect>()) c->anchoredPosition.y = -spacing * static_cast<float>(index);
     return row;
 }
 

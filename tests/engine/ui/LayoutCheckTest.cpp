@@ -1,6 +1,8 @@
 // Layouts on every screen shape: the canvas scaling that keeps the reference
 // rectangle whole, texts that wrap and shrink inside their boxes, and the
 // layout check that names what lies off screen, spills or overlaps.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "FakeRenderDevice.h"
@@ -202,4 +204,63 @@ TEST_F(LayoutCheckTest, APanelSizesToItsText) {
         EXPECT_FLOAT_EQ(panel->GetComponent<UIRect>()->sizeDelta.y, c.height);
         EXPECT_TRUE(CheckLayout(dev, {}).problems.empty());
     }
+}
+
+// A canvas with a compact reference keeps its scale and places on every
+// screen but a low one, where it scales as if the reference were smaller
+// (controls and texts larger) and CompactRects move and grow what they own:
+// an invisible hit image makes a small control a whole touch target there
+// while its drawing stays as it was.
+TEST_F(LayoutCheckTest, ACompactCanvasScalesUpAndMovesItsControlsOnLowScreens) {
+    struct Case {
+        int w, h;
+        float pixelsPerPoint;
+        bool compact;
+        float scale;
+    };
+    // The same phone at two pixels to the point is still a phone; a desktop at two is not.
+    const Case cases[] = {{1280, 720, 1, false, 1},      {800, 600, 1, false, 0.625f}, {2560, 1080, 1, false, 1.5f},
+                          {844, 390, 1, true, 0.7222f}, {1688, 780, 2, true, 1.4444f}, {2560, 1440, 2, false, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(c.pixelsPerPoint));
+        Runtime::Get().Reset();
+        Input::SetScreenSize(c.w, c.h);
+        Input::SetPixelsPerPoint(c.pixelsPerPoint);
+        FakeRenderDevice dev(c.w, c.h);
+        GameObject* canvas = ExpandCanvas();
+        Canvas* cv = canvas->GetComponent<Canvas>();
+        cv->compactReferenceResolution = {960, 540};
+        Button* close = MakeButton("Close", canvas, {0.5f, 0.5f}, {200, 0}, {40, 40});
+        GameObject* hit = MakeRect("Hit", close->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        hit->AddComponent<Image>()->color = {0, 0, 0, 0};
+        hit->AddComponent<CompactRect>()->sizeDelta = {64, 64};
+        Text* label = MakeText("Label", canvas, {200, 40}, "CLOSE", 14);
+        auto* moved = close->gameObject()->AddComponent<CompactRect>();
+        moved->anchoredPosition = {100, 0};
+        moved->sizeDelta = {40, 40};
+
+        EXPECT_EQ(cv->compact(), c.compact);
+        EXPECT_NEAR(cv->scaleFactor(), c.scale, 1e-3f);
+        // 14 units is 10 px at 844x390: a compact canvas draws no text under 11 points.
+        const int px = static_cast<int>(std::lround(14 * c.scale));
+        EXPECT_EQ(label->PixelSize(cv->scaleFactor()), c.compact ? std::max(px, static_cast<int>(11 * c.pixelsPerPoint)) : px);
+        const Vec2 centre{c.w / 2.0f, c.h / 2.0f};
+        const float x = c.compact ? 100 : 200;
+        Rect drawn = close->GetComponent<UIRect>()->ScreenRect();
+        EXPECT_NEAR(drawn.x + drawn.w / 2, centre.x + x * c.scale, 0.01f);
+        EXPECT_NEAR(drawn.w, 40 * c.scale, 0.01f);
+        // 28 units right of the centre: outside the drawn button, inside the compact hit image.
+        Vec2 edge{centre.x + (x + 28) * c.scale, centre.y};
+        Graphic* g = Canvas::RaycastAll(edge);
+        EXPECT_EQ(g && g->gameObject()->GetComponentInParent<Button>() == close, c.compact);
+
+        LayoutRules touch;
+        touch.minTouchTarget = 44;
+        LayoutReport report = CheckLayout(dev, touch);
+        bool small = false;
+        for (const auto& p : report.problems) small |= p.touchTarget;
+        EXPECT_EQ(small, !c.compact && 40 * c.scale < 44);  // 64 units at 0.72 is 46 px
+        Runtime::Get().DestroyImmediate(canvas);
+    }
+    Input::SetPixelsPerPoint(1);
 }
