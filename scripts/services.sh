@@ -32,7 +32,8 @@ start)
     pg_port=$( [ -f "$dir/db/port" ] && cat "$dir/db/port" || pg_free_port)
     pg_cluster_start "$dir/db" "$pg_port"
     # The settings hold the database password: readable by their owner only.
-    (umask 077; cat >"$dir/server.conf" <<CONF
+    # Written once; edit them to tune the server (the README lists the keys).
+    [ -f "$dir/server.conf" ] || (umask 077; cat >"$dir/server.conf" <<CONF
 listen = 127.0.0.1
 port = $port
 database = $(pg_cluster_url "$dir/db" "$pg_port")
@@ -41,6 +42,7 @@ CONF
     )
     nohup "$server" --config "$dir/server.conf" >>"$dir/server.log" 2>&1 &
     echo $! >"$dir/server.pid"
+    port=$(sed -n 's/^port *= *//p' "$dir/server.conf")
     echo "$port" >"$dir/server.port"
     for _ in $(seq 1 100); do
         if curl -fsS "http://127.0.0.1:$port/healthz" >/dev/null 2>&1; then

@@ -313,7 +313,7 @@ void Api::Time(Request& r) {
 }
 
 void Api::Health(Request& r) {
-    db_.Run([](pqxx::work& w) {
+    db_.RunOne([](pqxx::transaction_base& w) {
         w.exec("SELECT 1");
         w.commit();
     });

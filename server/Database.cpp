@@ -74,13 +74,18 @@ void Database::Release(std::unique_ptr<pqxx::connection> c) {
     freed_.notify_one();
 }
 
-void Database::Run(const std::function<void(pqxx::work&)>& fn) {
+void Database::Run(const std::function<void(pqxx::transaction_base&)>& fn, bool transaction) {
     std::unique_ptr<pqxx::connection> c = Acquire();
     for (int attempt = 0;; ++attempt) {
         try {
             if (!c || !c->is_open()) c = std::make_unique<pqxx::connection>(connection_);
-            pqxx::work w(*c);
-            fn(w);
+            if (transaction) {
+                pqxx::work w(*c);
+                fn(w);
+            } else {
+                pqxx::nontransaction w(*c);
+                fn(w);
+            }
             Release(std::move(c));
             return;
         } catch (const pqxx::in_doubt_error&) {
@@ -103,7 +108,7 @@ void Database::Run(const std::function<void(pqxx::work&)>& fn) {
 }
 
 void Database::EnsureSchema() {
-    Run([](pqxx::work& w) {
+    Run([](pqxx::transaction_base& w) {
         // Servers starting together would race on the catalogue otherwise.
         w.exec("SELECT pg_advisory_xact_lock(7340031)");
         w.exec(kSchema);

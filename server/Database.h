@@ -27,14 +27,19 @@ public:
     ~Database();
 
     // Runs fn in a transaction of its own on a pooled connection; fn commits.
-    // A connection found broken before anything was sent is made again and
-    // fn runs once more; a commit whose outcome is unknown is not repeated.
-    void Run(const std::function<void(pqxx::work&)>& fn);
+    // A connection lost before the commit is made again and fn runs once
+    // more (the database dropped what it had done); a commit whose outcome
+    // is unknown is not repeated.
+    void Run(const std::function<void(pqxx::transaction_base&)>& fn) { Run(fn, true); }
+    // The same for one statement, which is atomic by itself: no BEGIN and
+    // COMMIT round trips.
+    void RunOne(const std::function<void(pqxx::transaction_base&)>& fn) { Run(fn, false); }
 
     // Creates the tables when missing (one server at a time).
     void EnsureSchema();
 
 private:
+    void Run(const std::function<void(pqxx::transaction_base&)>& fn, bool transaction);
     std::unique_ptr<pqxx::connection> Acquire();
     void Release(std::unique_ptr<pqxx::connection> c);
 

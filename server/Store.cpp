@@ -23,7 +23,7 @@ AchievementRow Achievement(const pqxx::row& r) {
 
 }  // namespace
 
-Credentials Store::NewDevice(pqxx::work& w, int64_t player) {
+Credentials Store::NewDevice(pqxx::transaction_base& w, int64_t player) {
     const std::string secret = RandomSecret();
     const auto r = w.exec_params1("INSERT INTO devices(player_id, token_hash) VALUES ($1, $2) RETURNING id", player,
                                   Sha256Hex(secret));
@@ -32,7 +32,7 @@ Credentials Store::NewDevice(pqxx::work& w, int64_t player) {
 
 Credentials Store::CreatePlayer(const std::string& name) {
     Credentials c;
-    db_.Run([&](pqxx::work& w) {
+    db_.Run([&](pqxx::transaction_base& w) {
         const auto r = w.exec_params1("INSERT INTO players(name) VALUES ($1) RETURNING id", name);
         c = NewDevice(w, r[0].as<int64_t>());
         w.commit();
@@ -50,7 +50,7 @@ std::optional<int64_t> Store::Authenticate(const std::string& token) {
             return ConstantTimeEqual(hash, it->second.first) ? std::optional<int64_t>(it->second.second) : std::nullopt;
     }
     std::optional<std::pair<std::string, int64_t>> row;
-    db_.Run([&](pqxx::work& w) {
+    db_.RunOne([&](pqxx::transaction_base& w) {
         const auto r = w.exec_params("SELECT token_hash, player_id FROM devices WHERE id = $1", t.device);
         if (!r.empty()) row.emplace(r[0][0].as<std::string>(), r[0][1].as<int64_t>());
         w.commit();
@@ -64,7 +64,7 @@ std::optional<int64_t> Store::Authenticate(const std::string& token) {
 
 std::string Store::CreateLinkCode(int64_t player) {
     std::string code;
-    db_.Run([&](pqxx::work& w) {
+    db_.Run([&](pqxx::transaction_base& w) {
         // One live code per player; spent and stale codes go with it.
         w.exec_params0("DELETE FROM link_codes WHERE player_id = $1 OR expires < now()", player);
         for (int attempt = 0; attempt < 8; ++attempt) {
@@ -86,7 +86,7 @@ std::string Store::CreateLinkCode(int64_t player) {
 
 std::optional<Credentials> Store::ClaimLinkCode(const std::string& code) {
     std::optional<Credentials> c;
-    db_.Run([&](pqxx::work& w) {
+    db_.Run([&](pqxx::transaction_base& w) {
         // Deleting the row is what makes the code good for one claim only.
         const auto r =
             w.exec_params("DELETE FROM link_codes WHERE code = $1 AND expires > now() RETURNING player_id", code);
@@ -99,7 +99,7 @@ std::optional<Credentials> Store::ClaimLinkCode(const std::string& code) {
 SaveWrite Store::PutSave(int64_t player, const std::string& slot, const std::string& bytes,
                          std::optional<int64_t> ifMatch) {
     SaveWrite out;
-    db_.Run([&](pqxx::work& w) {
+    db_.RunOne([&](pqxx::transaction_base& w) {
         out = SaveWrite{};
         const pqxx::binarystring data(bytes);
         pqxx::result r;
@@ -130,7 +130,7 @@ SaveWrite Store::PutSave(int64_t player, const std::string& slot, const std::str
 
 std::optional<std::pair<int64_t, std::string>> Store::GetSave(int64_t player, const std::string& slot) {
     std::optional<std::pair<int64_t, std::string>> out;
-    db_.Run([&](pqxx::work& w) {
+    db_.RunOne([&](pqxx::transaction_base& w) {
         const auto r = w.exec_params("SELECT revision, data FROM saves WHERE player_id = $1 AND slot = $2", player, slot);
         if (!r.empty()) out.emplace(r[0][0].as<int64_t>(), pqxx::binarystring(r[0][1]).str());
         w.commit();
@@ -140,16 +140,17 @@ std::optional<std::pair<int64_t, std::string>> Store::GetSave(int64_t player, co
 
 int64_t Store::SubmitScore(int64_t player, const std::string& board, int64_t score, int level, int difficulty) {
     int64_t rank = 0;
-    db_.Run([&](pqxx::work& w) {
-        w.exec_params0(
-            "INSERT INTO scores(board, player_id, score, level, difficulty) VALUES ($1, $2, $3, $4, $5) "
-            "ON CONFLICT (board, player_id) DO UPDATE SET score = EXCLUDED.score, level = EXCLUDED.level, "
-            "difficulty = EXCLUDED.difficulty, date = now() WHERE scores.score < EXCLUDED.score",
-            board, player, score, level, difficulty);
+    db_.RunOne([&](pqxx::transaction_base& w) {
+        // One statement: the insert or raise, and the rank of the best score
+        // (the outer query sees the table as it was before the statement, so
+        // the best is the greater of the stored score and the one written).
         const auto r = w.exec_params1(
-            "SELECT 1 + count(*) FROM scores WHERE board = $1 AND score > "
-            "(SELECT score FROM scores WHERE board = $1 AND player_id = $2)",
-            board, player);
+            "WITH up AS (INSERT INTO scores(board, player_id, score, level, difficulty) VALUES ($1, $2, $3, $4, $5) "
+            "ON CONFLICT (board, player_id) DO UPDATE SET score = EXCLUDED.score, level = EXCLUDED.level, "
+            "difficulty = EXCLUDED.difficulty, date = now() WHERE scores.score < EXCLUDED.score RETURNING score) "
+            "SELECT 1 + count(*) FROM scores WHERE board = $1 AND score > GREATEST((SELECT score FROM up), "
+            "(SELECT score FROM scores WHERE board = $1 AND player_id = $2))",
+            board, player, score, level, difficulty);
         rank = r[0].as<int64_t>();
         w.commit();
     });
@@ -158,7 +159,7 @@ int64_t Store::SubmitScore(int64_t player, const std::string& board, int64_t sco
 
 std::vector<BoardRow> Store::Top(const std::string& board, int limit) {
     std::vector<BoardRow> rows;
-    db_.Run([&](pqxx::work& w) {
+    db_.RunOne([&](pqxx::transaction_base& w) {
         const auto r = w.exec_params(
             "SELECT p.name, s.score, rank() OVER (ORDER BY s.score DESC), " + Utc("s.date") +
                 " FROM scores s JOIN players p ON p.id = s.player_id WHERE s.board = $1 "
@@ -172,7 +173,7 @@ std::vector<BoardRow> Store::Top(const std::string& board, int limit) {
 
 std::vector<BoardRow> Store::Around(const std::string& board, int64_t player, int count) {
     std::vector<BoardRow> rows;
-    db_.Run([&](pqxx::work& w) {
+    db_.RunOne([&](pqxx::transaction_base& w) {
         const auto r = w.exec_params(
             "WITH ordered AS (SELECT s.player_id, p.name, s.score, s.date, "
             "row_number() OVER (ORDER BY s.score DESC, s.date, s.player_id) AS pos, "
@@ -190,7 +191,7 @@ std::vector<BoardRow> Store::Around(const std::string& board, int64_t player, in
 
 std::optional<AchievementRow> Store::Unlock(int64_t player, const std::string& id) {
     std::optional<AchievementRow> ok;
-    db_.Run([&](pqxx::work& w) {
+    db_.RunOne([&](pqxx::transaction_base& w) {
         const auto r = w.exec_params(
             "INSERT INTO achievements(player_id, id, unlocked) SELECT $1, $2, true "
             "WHERE (SELECT count(*) FROM achievements WHERE player_id = $1 AND id <> $2) < $3 "
@@ -204,7 +205,7 @@ std::optional<AchievementRow> Store::Unlock(int64_t player, const std::string& i
 
 std::optional<AchievementRow> Store::Increment(int64_t player, const std::string& id, int64_t steps) {
     std::optional<AchievementRow> ok;
-    db_.Run([&](pqxx::work& w) {
+    db_.RunOne([&](pqxx::transaction_base& w) {
         const auto r = w.exec_params(
             "INSERT INTO achievements(player_id, id, steps) SELECT $1, $2, LEAST($3::bigint, $4::bigint) "
             "WHERE (SELECT count(*) FROM achievements WHERE player_id = $1 AND id <> $2) < $5 "
@@ -219,7 +220,7 @@ std::optional<AchievementRow> Store::Increment(int64_t player, const std::string
 
 std::vector<AchievementRow> Store::Achievements(int64_t player) {
     std::vector<AchievementRow> rows;
-    db_.Run([&](pqxx::work& w) {
+    db_.RunOne([&](pqxx::transaction_base& w) {
         const auto r = w.exec_params(
             "SELECT id, steps, unlocked, " + Utc("updated") + " FROM achievements WHERE player_id = $1 ORDER BY id",
             player);

@@ -70,7 +70,7 @@ public:
     std::vector<AchievementRow> Achievements(int64_t player);
 
 private:
-    Credentials NewDevice(pqxx::work& w, int64_t player);
+    Credentials NewDevice(pqxx::transaction_base& w, int64_t player);
 
     Database& db_;
     int linkCodeSeconds_;

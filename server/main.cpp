@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     http->set_keep_alive_max_count(10000);
     http->set_keep_alive_timeout(30);
     http->set_read_timeout(10);
+    http->set_tcp_nodelay(true);  // small answers go out at once, not after the peer's delayed ACK
     http->set_write_timeout(10);
 
     server::Api api(config, db);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
@@ -16,6 +17,8 @@
 
 #include "Crypto.h"
 #include "ScoreCap.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Storage.h"
 #include "progress/SettingsInfo.h"
 #include "progress/SettingsInfoCodec.h"
 
@@ -38,7 +41,10 @@ struct Reply {
 // One server's client; tokens are passed per call.
 class Api {
 public:
-    explicit Api(const std::string& url) : cli_(url) { cli_.set_read_timeout(10); }
+    explicit Api(const std::string& url) : cli_(url) {
+        cli_.set_read_timeout(10);
+        cli_.set_tcp_nodelay(true);
+    }
 
     Reply Call(const std::string& method, const std::string& path, const std::string& token = "",
                const std::string& body = "", const httplib::Headers& extra = {}) {
@@ -63,6 +69,21 @@ private:
 // A save file of the game's own writer; the same bytes for the same coins
 // (a record is stamped with the time it is made).
 std::string SaveBytes(int coins) {
+    // Making a record touches the game's preferences: a scratch folder keeps
+    // the machine's own out of it.
+    static const bool once = [] {
+        static char dir[] = "/tmp/nabber-server-test-data.XXXXXX";
+        if (mkdtemp(dir)) {
+            engine::Storage::SetDataFolder(dir);
+            std::atexit([] {
+                std::error_code ec;
+                std::filesystem::remove_all(dir, ec);
+            });
+        }
+        engine::Log::SetConsole(false);
+        return true;
+    }();
+    (void)once;
     static std::map<int, std::string> made;
     if (auto it = made.find(coins); it != made.end()) return it->second;
     SettingsInfo s;
