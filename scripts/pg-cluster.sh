@@ -59,6 +59,9 @@ pg_cluster_start() {
         pg_as_owner "$bin/initdb" -D "$dir/pg" -U nabber --pwfile="$dir/password" --auth=scram-sha-256 \
             -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; return 1; }
     fi
+    if pg_as_owner "$bin/pg_ctl" -D "$dir/pg" status >/dev/null 2>&1; then
+        return 0  # already running, on the port it was started with
+    fi
     # The port may change between starts; everything else stays.
     pg_as_owner sh -c "cat > '$dir/pg/postgresql.auto.conf'" <<CONF
 listen_addresses = '127.0.0.1'

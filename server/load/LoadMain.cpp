@@ -100,7 +100,9 @@ public:
                 return r;
             }
             if (end > deadline_) return r;
-            ++stats.retries;
+            if (stats.retries++ < 2 && !quietRetries)
+                std::fprintf(stderr, "retrying %s %s: %s\n", method.c_str(), path.c_str(),
+                             r ? (std::to_string(r->status) + " " + r->body).c_str() : httplib::to_string(r.error()).c_str());
             std::this_thread::sleep_for(std::chrono::milliseconds(backoff));
             backoff = std::min(backoff * 2, 500);
         }
@@ -171,6 +173,7 @@ public:
     }
 
     Stats stats;
+    bool quietRetries = false;
 
 private:
     void Fail(const char* what, const httplib::Result& r) {
