@@ -42,6 +42,7 @@ struct Options {
 
 struct Player {
     std::string name, token;
+    std::string files[2];            // the two save files it writes
     int64_t best[3] = {-1, -1, -1};  // acknowledged, per board
     std::string save;                // the last acknowledged save file
     int64_t revision = 0;
@@ -126,7 +127,7 @@ public:
             if (!r || r->status != 200) return Fail("leaderboard", r);
         }
         for (int k = 0; k < 2; ++k) {
-            const std::string bytes = SaveFile(index * 2 + k);
+            const std::string& bytes = p.files[k];
             httplib::Headers h;
             if (p.revision > 0) h.emplace("If-Match", std::to_string(p.revision));
             r = Send("PUT", "/v1/saves/main", p.token, bytes, h);
@@ -220,7 +221,13 @@ int main(int argc, char** argv) {
     const auto deadline = Clock::now() + std::chrono::seconds(o.seconds);
     const std::string run = std::to_string(std::chrono::system_clock::now().time_since_epoch().count() % 100000000);
     std::vector<Player> players(static_cast<size_t>(o.players));
-    for (int i = 0; i < o.players; ++i) players[static_cast<size_t>(i)].name = "load " + run + " " + std::to_string(i);
+    // The save files are made before the run: making a record is neither
+    // cheap nor meant for several threads at once.
+    for (int i = 0; i < o.players; ++i) {
+        Player& p = players[static_cast<size_t>(i)];
+        p.name = "load " + run + " " + std::to_string(i);
+        for (int k = 0; k < 2; ++k) p.files[k] = SaveFile(i * 2 + k);
+    }
 
     std::vector<std::unique_ptr<Worker>> workers;
     for (int c = 0; c < o.connections; ++c) workers.push_back(std::make_unique<Worker>(o, deadline));
