@@ -154,7 +154,15 @@ void Api::Install(httplib::Server& http) {
                     if (!perToken_.Take(token.substr(0, token.find('.'))))
                         throw ApiError{429, "too many requests for this token; slow down"};
                 } else if (e.access != kOpen) {
-                    if (!perAddress_.Take(req.remote_addr)) throw ApiError{429, "too many requests; slow down"};
+                    std::string address = req.remote_addr;
+                    if (config_.trustForwardedFor && req.has_header("X-Forwarded-For")) {
+                        const std::string chain = req.get_header_value("X-Forwarded-For");
+                        const size_t comma = chain.rfind(',');
+                        address = chain.substr(comma == std::string::npos ? 0 : comma + 1);
+                        address.erase(0, address.find_first_not_of(' '));
+                        address.resize(std::min<size_t>(address.size(), 64));
+                    }
+                    if (!perAddress_.Take(address)) throw ApiError{429, "too many requests; slow down"};
                 }
                 (this->*e.handler)(r);
             } catch (const ApiError& err) {

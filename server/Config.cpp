@@ -52,6 +52,11 @@ Config ReadConfig(const std::string& path) {
         {"anonymous_per_second", [&](const std::string& v) { c.anonymousPerSecond = Number<double>(v, 0.01, 1e6); }},
         {"anonymous_burst", [&](const std::string& v) { c.anonymousBurst = Number<double>(v, 1, 1e6); }},
         {"link_code_seconds", [&](const std::string& v) { c.linkCodeSeconds = Number<int>(v, 1, 86400); }},
+        {"trust_forwarded_for",
+         [&](const std::string& v) {
+             if (v != "true" && v != "false") throw std::invalid_argument("expected true or false");
+             c.trustForwardedFor = v == "true";
+         }},
         {"assets", [&](const std::string& v) { c.assets = v; }},
         {"tls_cert", [&](const std::string& v) { c.tlsCert = v; }},
         {"tls_key", [&](const std::string& v) { c.tlsKey = v; }},

@@ -18,6 +18,9 @@ struct Config {
     double ratePerSecond = 20, rateBurst = 60;
     double anonymousPerSecond = 5, anonymousBurst = 20;
     int linkCodeSeconds = 600;
+    // Behind a balancer every client has the balancer's address: then the
+    // client's is the last one the balancer added to X-Forwarded-For.
+    bool trustForwardedFor = false;
     std::string assets;    // game data (floors and items) for the score check
     std::string tlsCert, tlsKey;  // both set: HTTPS
     std::vector<std::string> boards{"leaderboard_high_scores_easy", "leaderboard_high_scores_normal",
