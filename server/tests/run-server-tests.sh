@@ -60,6 +60,17 @@ done
 
 status=0
 NABBER_SERVER_URL=${urls[0]} NABBER_SERVER_URL_2=${urls[1]} NABBER_DATABASE=$database "$tests" || status=$?
+# Each server stops cleanly on SIGTERM (under the sanitizers: without leaks).
+for i in 0 1; do
+    kill "${pids[$i]}"
+    rc=0
+    wait "${pids[$i]}" || rc=$?
+    if [ "$rc" != 0 ]; then
+        echo "server $((i + 1)) ended with status $rc on SIGTERM"
+        status=1
+    fi
+done
+pids=()
 if [ "$status" != 0 ]; then
     for n in 1 2; do echo "--- server $n log"; cat "$work/server$n.log"; done
 fi
