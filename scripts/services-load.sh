@@ -38,7 +38,7 @@ port = $port
 database = $(pg_cluster_url "$work/db" "$pg_port")
 assets = $root/assets
 threads = $((connections + 16))
-database_connections = 16
+database_connections = ${NABBER_LOAD_DB_CONNECTIONS:-16}
 rate_per_second = 1000
 rate_burst = 2000
 anonymous_per_second = 100000
@@ -61,27 +61,34 @@ start_server() {
 
 status=0
 run_load() {  # LABEL
-    "$load" --url "$url" --players "$players" --connections "$connections" --seconds 60 --label "$1" || status=1
+    rm -f "$work/started"
+    "$load" --url "$url" --players "$players" --connections "$connections" --seconds 60 --label "$1" \
+        --started-file "$work/started" || status=1
+}
+# Half a second into the requests of the run in the background.
+wait_mid_run() {
+    for _ in $(seq 1 600); do [ -f "$work/started" ] && break; sleep 0.05; done
+    sleep 0.5
 }
 
 start_server
 echo "nabber-server on $url, $(nproc) cores, $players players over $connections connections"
 echo
-echo "| run                    | requests | s      | req/s    | p50 ms | p99 ms | retries | errors | writes checked | lost |"
-echo "|------------------------|----------|--------|----------|--------|--------|---------|--------|----------------|------|"
+echo "| run                      | requests | s      | req/s    | p50 ms | p99 ms | retries | errors | checked | lost |"
+echo "|--------------------------|----------|--------|----------|--------|--------|---------|--------|---------|------|"
 run_load "undisturbed"
 
-run_load "server kill -9 at 1 s" &
+run_load "server kill -9 mid-run" &
 load_pid=$!
-sleep 1
+wait_mid_run
 kill -9 "$server_pid"
 wait "$server_pid" 2>/dev/null || true
 start_server
 wait "$load_pid" || status=1
 
-run_load "PostgreSQL crash at 1 s" &
+run_load "PostgreSQL crash mid-run" &
 load_pid=$!
-sleep 1
+wait_mid_run
 bin=$(pg_bin_dir)
 pg_as_owner "$bin/pg_ctl" -D "$work/db/pg" -m immediate -w stop >/dev/null
 sleep 0.5

@@ -4,7 +4,7 @@
 // failed requests (no answer, 429, 5xx) are retried, as a game would. At
 // the end every write the server acknowledged is read back.
 //   nabber-server-load --url http://127.0.0.1:8480 [--players 1000] [--connections 50]
-//                      [--scores 20] [--reads 5] [--seconds 120] [--label TEXT]
+//                      [--scores 20] [--reads 5] [--seconds 120] [--label TEXT] [--started-file PATH]
 #include <httplib.h>
 
 #include <algorithm>
@@ -38,6 +38,7 @@ struct Options {
     std::string url;
     int players = 1000, connections = 50, scores = 20, reads = 5, seconds = 120;
     std::string label = "run";
+    std::string startedFile;  // made when the requests begin (for a fault mid-run)
 };
 
 struct Player {
@@ -209,6 +210,7 @@ int main(int argc, char** argv) {
         else if (k == "--reads") o.reads = std::clamp(std::atoi(v.c_str()), 0, 1000);
         else if (k == "--seconds") o.seconds = std::clamp(std::atoi(v.c_str()), 1, 3600);
         else if (k == "--label") o.label = v;
+        else if (k == "--started-file") o.startedFile = v;
         else {
             std::fprintf(stderr, "unknown option %s\n", k.c_str());
             return 2;
@@ -233,6 +235,8 @@ int main(int argc, char** argv) {
     for (int c = 0; c < o.connections; ++c) workers.push_back(std::make_unique<Worker>(o, deadline));
     std::atomic<int> next{0};
     const auto start = Clock::now();
+    if (!o.startedFile.empty())
+        if (FILE* f = std::fopen(o.startedFile.c_str(), "w")) std::fclose(f);
     {
         std::vector<std::thread> threads;
         for (auto& w : workers)
@@ -270,7 +274,7 @@ int main(int argc, char** argv) {
         for (auto& t : threads) t.join();
     }
     std::vector<double> lat = all.latencies;
-    std::printf("| %-22s | %8zu | %6.2f | %8.0f | %6.2f | %6.2f | %7ld | %6ld | %8ld | %4ld |\n", o.label.c_str(),
+    std::printf("| %-24s | %8zu | %6.2f | %8.0f | %6.2f | %6.2f | %7ld | %6ld | %7ld | %4ld |\n", o.label.c_str(),
                 requests, seconds, static_cast<double>(requests) / seconds, Percentile(lat, 0.50), Percentile(lat, 0.99),
                 all.retries, all.failures + unfinished, checked.load(), lost.load());
     return all.failures + unfinished + lost > 0 ? 1 : 0;
