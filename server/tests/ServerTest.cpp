@@ -398,6 +398,28 @@ TEST_F(ServerTest, EachTokenHasARequestRate) {
     EXPECT_EQ(a.Call("GET", "/v1/achievements", calm.token).status, 200);
 }
 
+TEST_F(ServerTest, ServersLiveThroughADatabaseRestart) {
+    const std::string restart = Env("NABBER_RESTART_DATABASE");
+    if (restart.empty()) GTEST_SKIP() << "no way to restart the database given";
+    Player p = Register();
+    ASSERT_EQ(a.Call("PUT", "/v1/saves/main", p.token, SaveBytes(1)).status, 200);
+    ASSERT_EQ(std::system(restart.c_str()), 0);
+    // Every pooled connection is gone: the first requests may be told to
+    // come back (503), never anything else, and soon they go through.
+    for (Api* server : {&a, &b}) {
+        Reply r;
+        for (int i = 0; i < 100; ++i) {
+            r = server->Call("GET", "/v1/saves/main", p.token);
+            if (r.status != 503) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_EQ(r.status, 200) << r.body;
+    }
+    Reply r = b.Call("PUT", "/v1/saves/main", p.token, SaveBytes(2), {{"If-Match", "1"}});
+    EXPECT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(a.Call("GET", "/v1/saves/main", p.token).body, SaveBytes(2));
+}
+
 TEST_F(ServerTest, TimeAndHealth) {
     Reply r = a.Call("GET", "/v1/time");
     ASSERT_EQ(r.status, 200);

@@ -58,8 +58,21 @@ CONF
     urls+=("$url")
 done
 
+# The restart test stops the cluster hard (as in a crash) and starts it again.
+bin=$(pg_bin_dir)
+restart="$work/restart-database.sh"
+cat >"$restart" <<SH
+#!/usr/bin/env bash
+set -e
+. "$here/../../scripts/pg-cluster.sh"
+pg_as_owner "$bin/pg_ctl" -D "$work/db/pg" -m immediate -w stop >/dev/null
+pg_as_owner "$bin/pg_ctl" -D "$work/db/pg" -l "$work/db/postgresql.log" -w -t 60 start >/dev/null
+SH
+chmod +x "$restart"
+
 status=0
-NABBER_SERVER_URL=${urls[0]} NABBER_SERVER_URL_2=${urls[1]} NABBER_DATABASE=$database "$tests" || status=$?
+NABBER_SERVER_URL=${urls[0]} NABBER_SERVER_URL_2=${urls[1]} NABBER_DATABASE=$database NABBER_RESTART_DATABASE=$restart \
+    "$tests" || status=$?
 # Each server stops cleanly on SIGTERM (under the sanitizers: without leaks).
 for i in 0 1; do
     kill "${pids[$i]}"
