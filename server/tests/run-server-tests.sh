@@ -43,7 +43,8 @@ threads = 8
 database_connections = 4
 CONF
     )
-    "$server" --config "$work/server$n.conf" >"$work/server$n.log" 2>&1 &
+    LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp" \
+        "$server" --config "$work/server$n.conf" >"$work/server$n.log" 2>&1 &
     pids+=($!)
     url=""
     for _ in $(seq 1 200); do
