@@ -63,6 +63,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void nabber_handheld(int handheld) {
 #endif
 
 int main(int argc, char** argv) {
+    // Before anything asks: the data folder and the device id depend on it.
+    engine::AppInfo::SetIdentity({"Nabber Ned", "NabberNed", "com.oxlumen.nabberned"});
     std::string error;
     auto opts = ParseOptions(argc, argv, error);
     if (!opts) {

@@ -3,11 +3,22 @@
 
 namespace engine {
 
+// Who the running program is. The engine knows no product of its own: the
+// program hands it these names before anything reads them (the data folder
+// is fixed at its first use).
+struct AppIdentity {
+    std::string productName = "Game";  // window title, screenshot names
+    std::string folderName = "Game";   // the data folder under $XDG_DATA_HOME
+    std::string id = "game";           // reverse domain name; salts the device id
+};
+
 class AppInfo {
 public:
     // major.minor.patch from the build.
     static std::string Version() { return NABBER_VERSION; }
-    static std::string ProductName() { return "Nabber Ned"; }
+    static void SetIdentity(AppIdentity identity);
+    static const AppIdentity& Identity();
+    static const std::string& ProductName() { return Identity().productName; }
     // Platform the game runs on: "Linux" here, "WebGLPlayer" in the browser;
     // phones report "Android" / "IPhonePlayer".
     static std::string Platform() {

@@ -18,10 +18,6 @@ constexpr std::array<uint32_t, 64> K = {
     0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3, 0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208,
     0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
 inline uint32_t Rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
-
-// Salt that makes the identifier ours alone: other programs hashing the same
-// machine id get something else.
-constexpr const char* kAppSalt = "com.oxlumen.nabberned/device-id/v1";
 }  // namespace
 
 std::string Sha256Hex(const std::string& data) {
@@ -59,7 +55,9 @@ std::string Sha256Hex(const std::string& data) {
 }
 
 std::string DeviceId::FromMachineId(const std::string& machineId) {
-    return Sha256Hex(std::string(kAppSalt) + ":" + machineId).substr(0, 32);
+    // The program's id salts the hash, so other programs hashing the same
+    // machine id get something else.
+    return Sha256Hex(AppInfo::Identity().id + "/device-id/v1:" + machineId).substr(0, 32);
 }
 
 std::string DeviceId::Get() {

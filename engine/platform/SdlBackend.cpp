@@ -21,6 +21,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/platform/AppInfo.h"
 #include "engine/platform/OutputFile.h"
 #include "engine/platform/UserFolders.h"
 #include "engine/platform/WindowState.h"
@@ -121,7 +122,7 @@ SdlBackend::SdlBackend(Mode mode, int width, int height) : mode_(mode) {
 #else
         const Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 #endif
-        window_ = SDL_CreateWindow("Nabber Ned", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, windowFlags);
+        window_ = SDL_CreateWindow(AppInfo::ProductName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, windowFlags);
         if (!window_) {
             error_ = std::string("cannot open a window: ") + SDL_GetError();
             return;

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/platform/AppInfo.h"
+
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 #endif
@@ -37,9 +39,10 @@ void Persist() {
 }  // namespace
 
 std::string Storage::DefaultDataFolder() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/NabberNed";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/NabberNed";
-    return "./NabberNedData";
+    const std::string& name = AppInfo::Identity().folderName;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/" + name;
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/" + name;
+    return "./" + name + "Data";
 }
 
 const std::string& Storage::DataFolder() { return Folder(); }

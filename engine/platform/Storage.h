@@ -11,7 +11,8 @@ namespace engine {
 class Storage {
 public:
     // The folder for saves, preferences and the log. Defaults to
-    // $XDG_DATA_HOME/NabberNed (or ~/.local/share/NabberNed); --data-dir sets it.
+    // $XDG_DATA_HOME/<folder name> (or ~/.local/share/<folder name>), the name
+    // the program gave AppInfo::SetIdentity; --data-dir sets it.
     static const std::string& DataFolder();
     static void SetDataFolder(const std::string& dir);
     static std::string DefaultDataFolder();

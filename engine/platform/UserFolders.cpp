@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/platform/AppInfo.h"
+
 namespace engine {
 namespace fs = std::filesystem;
 namespace {
@@ -72,7 +74,7 @@ std::string UserFolders::NewScreenshotPath(const std::string& folder) {
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H-%M-%S", &local);
-    std::string base = folder + "/Nabber Ned " + stamp;
+    std::string base = folder + "/" + AppInfo::ProductName() + " " + stamp;
     std::string path = base + ".png";
     std::error_code ec;
     for (int n = 2; fs::exists(path, ec) && n < 1000; ++n) path = base + " (" + std::to_string(n) + ").png";

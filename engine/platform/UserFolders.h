@@ -11,7 +11,7 @@ public:
     // (with the reason in error) when it cannot be.
     static std::string Pictures(std::string* error = nullptr);
     // A new file name in folder for a screenshot taken now
-    // ("Nabber Ned 2026-12-25 03-41-07.png"; "... (2).png" when that is taken).
+    // ("<product name> 2026-12-25 03-41-07.png"; "... (2).png" when that is taken).
     static std::string NewScreenshotPath(const std::string& folder);
 };
 

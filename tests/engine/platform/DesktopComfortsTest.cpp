@@ -14,6 +14,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AppInfo.h"
 #include "engine/platform/SdlBackend.h"
 #include "engine/platform/UserFolders.h"
 #include "engine/platform/WindowState.h"
@@ -87,6 +88,8 @@ TEST_F(DesktopComforts, PicturesFolderFollowsTheUserDirsAndIsCreated) {
 
 TEST_F(DesktopComforts, F12SavesTheFrameIntoThePicturesFolderAndSaysWhere) {
     FakeHome home(dataDir());
+    const AppIdentity before = AppInfo::Identity();
+    AppInfo::SetIdentity({"Nabber Ned", "NabberNed", "com.oxlumen.nabberned"});
     SdlBackend backend(SdlBackend::Mode::Window, 64, 48);
     ASSERT_TRUE(backend.ok()) << backend.error();
     LogCapture log;
@@ -100,6 +103,7 @@ TEST_F(DesktopComforts, F12SavesTheFrameIntoThePicturesFolderAndSaysWhere) {
     for (auto& f : fs::directory_iterator(folder)) shots.push_back(f.path());
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(shots[0].extension(), ".png");
+    // Named after the program, which named itself.
     EXPECT_EQ(shots[0].filename().string().rfind("Nabber Ned ", 0), 0u) << shots[0];
     EXPECT_GT(fs::file_size(shots[0]), 0u);
     EXPECT_TRUE(log.Contains("screenshot saved to " + shots[0].string()));
@@ -114,6 +118,7 @@ TEST_F(DesktopComforts, F12SavesTheFrameIntoThePicturesFolderAndSaysWhere) {
     backend.Render();
     backend.Render();
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    AppInfo::SetIdentity(before);
 }
 
 TEST_F(DesktopComforts, AScreenshotThatCannotBeSavedSaysSo) {

@@ -190,6 +190,28 @@ TEST_F(PlatformTest, DeviceIdIsAStableAppSpecificHash) {
     EXPECT_EQ(AppInfo::Version(), "1.0.8");
 }
 
+// The program names itself; the engine takes its data folder and device id
+// from that name and keeps the ids of saves already made under it.
+TEST_F(PlatformTest, TheProgramsIdentityNamesTheDataFolderAndSaltsTheDeviceId) {
+    const AppIdentity before = AppInfo::Identity();
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdg = xdg ? xdg : "";
+    setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
+    const std::string machine = "0123456789abcdef0123456789abcdef";
+
+    AppInfo::SetIdentity({"Nabber Ned", "NabberNed", "com.oxlumen.nabberned"});
+    EXPECT_EQ(Storage::DefaultDataFolder(), "/tmp/xdg/NabberNed");
+    EXPECT_EQ(DeviceId::FromMachineId(machine), "a346bc9607c7fb77db06c579f46e0729");
+    AppInfo::SetIdentity({"Other Game", "OtherGame", "org.example.other"});
+    EXPECT_EQ(AppInfo::ProductName(), "Other Game");
+    EXPECT_EQ(Storage::DefaultDataFolder(), "/tmp/xdg/OtherGame");
+    EXPECT_NE(DeviceId::FromMachineId(machine), "a346bc9607c7fb77db06c579f46e0729");
+
+    AppInfo::SetIdentity(before);
+    if (xdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+}
+
 // A save cut off by a kill leaves NAME.tmp-PID beside the file: the next
 // start removes those of processes that are gone and keeps everything else.
 TEST_F(PlatformTest, StartRemovesTemporaryFilesOfKilledSaves) {
