@@ -55,7 +55,8 @@ public:
 
     // Reads physics.json again (tests with fixture data). Returns false, with
     // a logged error naming the file and field, when it is missing or bad;
-    // the built-in names and an all-open matrix apply then.
+    // the engine's built-in names alone (Default, TransparentFX, Ignore
+    // Raycast, Water, UI) and an all-open matrix apply then.
     static bool ReloadSettings();
 
     // Brings the world's copies of moved colliders up to date (queries do it

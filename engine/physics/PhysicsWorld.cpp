@@ -82,10 +82,8 @@ Rigidbody2D* FindBody(GameObject* go) {
     return nullptr;
 }
 
-// The layers every floor relies on; physics.json names them the same way.
-const char* const kDefaultNames[16] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "",
-                                       "Ground", "OneWayPlatform", "Player", "MovingPlatform", "Ladder", "Enemy",
-                                       "PickUp", "Trigger"};
+// The engine's own layers. The program's layers come from physics.json alone.
+const char* const kBuiltInNames[16] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
 
 void LoadLayerNames() { PhysicsWorld::Get().EnsureSettings(); }
 
@@ -114,19 +112,19 @@ void PhysicsWorld::EnsureSettings() {
 
 bool PhysicsWorld::LoadSettings() {
     settingsLoaded_ = true;
-    for (int i = 0; i < 16; ++i) Layers::SetName(i, kDefaultNames[i]);
+    for (int i = 0; i < 16; ++i) Layers::SetName(i, kBuiltInNames[i] ? kBuiltInNames[i] : "");
     for (auto& row : meet_)
         for (bool& m : row) m = true;
 
     const std::string file = "physics.json";
     auto path = Assets::Find(file);
     if (!path) {
-        Log::Error("physics.json: file not found in the asset folders; using the built-in layer names");
+        Log::Error("physics.json: file not found in the asset folders; only the engine's built-in layers are named");
         return false;
     }
     std::string text;
     if (!Assets::ReadText(*path, text)) {
-        Log::Error(*path + ": cannot be read; using the built-in layer names");
+        Log::Error(*path + ": cannot be read; only the engine's built-in layers are named");
         return false;
     }
     std::string names[16];
@@ -172,7 +170,7 @@ bool PhysicsWorld::LoadSettings() {
             }
         }
     } catch (const std::exception& e) {
-        Log::Error(std::string(e.what()) + "; using the built-in layer names");
+        Log::Error(std::string(e.what()) + "; only the engine's built-in layers are named");
         return false;
     }
     for (int i = 0; i < 16; ++i) Layers::SetName(i, names[i]);

@@ -109,7 +109,7 @@ protected:
     std::string dir_;
 };
 
-TEST_F(SettingsFileTest, BadFilesNameTheFieldAndFallBackToTheBuiltInNames) {
+TEST_F(SettingsFileTest, BadFilesNameTheFieldAndFallBackToTheEnginesOwnNames) {
     struct Case {
         const char* text;
         const char* field;
@@ -128,7 +128,9 @@ TEST_F(SettingsFileTest, BadFilesNameTheFieldAndFallBackToTheBuiltInNames) {
         ASSERT_FALSE(capture.lines().empty()) << c.text;
         EXPECT_THAT(capture.lines().back().text, ::testing::HasSubstr(c.field)) << c.text;
         EXPECT_THAT(capture.lines().back().text, ::testing::HasSubstr("physics.json")) << c.text;
-        EXPECT_EQ(Layers::NameToLayer("Ground"), 8) << c.text;
+        // The game's layers come from the file alone; the engine keeps its own.
+        EXPECT_EQ(Layers::NameToLayer("Ground"), -1) << c.text;
+        EXPECT_EQ(Layers::NameToLayer("UI"), 5) << c.text;
         EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(13, 14)) << c.text;
     }
 }
