@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "foundation/Globals.h"
+#include "level/FloorObjects.h"
 
 namespace level {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // The designer's floor file (assets/floors/*.floor): a header, a tile map of
-// five rows by twenty columns and entries for what stands on the map. Read
-// into engine object data for Resources, and into a FloorDesign for the
-// building planner and the checks. See assets/floors/README.md.
+// five rows by twenty columns and entries for what stands on the map, read
+// into a FloorDesign for the building planner, the checks and the object
+// builder (FloorObjects.h). See assets/floors/README.md.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -80,28 +80,13 @@ struct FloorDesign {
 
 // Throws engine::DataError naming the file, the line and the field.
 FloorDesign ParseFloorFile(const std::string& text, const std::string& file);
-// The object data of a floor (what a JSON template would hold).
-engine::Data FloorObjectData(const FloorDesign& design);
-
-// The flying platforms above the roof, 4 units wide each, across the building.
-constexpr int kPlatformCount = 5;
-// Where the platforms wait: the ceiling's place is 5 above the ceiling, 1 above the top floor.
-constexpr float kPlatformStartY = 6.0f;
-
 // The hazard class whose lines open the design's gates.
 constexpr const char* kSwitchClass = "Switch";
 
-// The street door with its lit sign, built at the ground floor's finish.
-constexpr const char* kExitTemplate = "Level/Exit";
-
-// The template of a hazard class: "Hazards/Laser".
-std::string HazardTemplatePath(const std::string& className);
-// Entities a hazard of this class brings (the coil's arc is one of its own);
-// 1 without a template.
-int HazardEntityCount(const std::string& className);
-
-// The template of a guard kind (GameEntities value): "Enemies/Cop1".
-std::string GuardTemplatePath(int gameEntity);
+// The names the file gives item kinds (CollectibleTypes values) and entity
+// kinds (GameEntities values); "None" for a value without one.
+std::string CollectibleName(int item);
+std::string EntityName(int gameEntity);
 
 // The design behind a resource path ("Floors/FloorType-3"), parsed once;
 // null when missing (logged when the file is bad).

@@ -12,6 +12,7 @@
 #include "engine/core/Data.h"
 #include "engine/core/Resources.h"
 #include "level/FloorChecks.h"
+#include "level/FloorObjects.h"
 #include "player/MovementData.h"
 
 namespace level {
