@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/core/Layers.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
 #include "level/FloorFile.h"
@@ -20,12 +21,11 @@ engine::Data Vec(float x, float y) {
     v.push_back(y);
     return v;
 }
-// Layers by their fixed numbers (the names come with the collision module's
-// settings, which a floor must not depend on to load).
+// Layers by name, as physics.json numbers them.
 int LayerNumber(const std::string& name) {
-    static const std::map<std::string, int> layers = {{"Ground", 8}, {"OneWayPlatform", 9}, {"Ladder", 12},
-                                                      {"Enemy", 13}, {"PickUp", 14},         {"Trigger", 15}};
-    return layers.at(name);
+    const int layer = engine::Layers::NameToLayer(name);
+    if (layer < 0) throw engine::DataError("physics.json names no layer \"" + name + "\", which every floor needs");
+    return layer;
 }
 engine::Data Obj(const std::string& name, float x, float y, const char* layer) {
     engine::Data o = engine::Data::Object();

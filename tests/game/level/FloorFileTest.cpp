@@ -6,6 +6,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/physics/Physics2D.h"
 #include "level/FloorChecks.h"
 #include "level/FloorFile.h"
 
@@ -152,6 +153,40 @@ TEST_F(FloorResources, BadFloorFileYieldsNullAndNamesTheFile) {
     EXPECT_FALSE(engine::Resources::Load("Floors/FloorType-9"));
     EXPECT_FALSE(level::FindFloorDesign("Floors/FloorType-9"));
     EXPECT_TRUE(log.Contains("FloorType-9.floor:2: floorID"));
+}
+
+// A floor's objects take their layers by name from physics.json; a file that
+// names no "Ground" stops the floor and says so.
+TEST_F(FloorResources, FloorLayersComeFromThePhysicsFile) {
+    auto slabLayer = [] {
+        auto t = engine::Resources::Load("Floors/FloorType-7");
+        if (!t) return -1;
+        for (auto& c : t->root["children"].items())
+            if (c["name"].asString() == "Geometry")
+                for (auto& g : c["children"].items())
+                    if (g["name"].asString() == "Slab") return static_cast<int>(g["layer"].asNumber());
+        return -2;
+    };
+    struct Restore {
+        std::string file;
+        ~Restore() {
+            std::filesystem::remove(file);
+            engine::Physics2D::ReloadSettings();
+        }
+    } restore{dataDir() + "/fixture-assets/physics.json"};
+    Write("floors/FloorType-7.floor", kGood);
+    Write("physics.json", R"({"layers": ["Default", "", "", "", "", "UI", "", "", "", "", "", "", "", "", "", "",
+                                         "", "", "Ground"]})");
+    // 16 layers at most: that file is refused and the floor cannot name its layers.
+    engine::LogCapture refused;
+    EXPECT_FALSE(engine::Physics2D::ReloadSettings());
+    EXPECT_EQ(slabLayer(), -1);
+    EXPECT_TRUE(refused.Contains("physics.json names no layer \"Ground\""));
+
+    Write("physics.json", R"({"layers": ["Default", "Ground", "OneWayPlatform", "Ladder", "Enemy", "PickUp",
+                                         "Trigger", "Player"]})");
+    ASSERT_TRUE(engine::Physics2D::ReloadSettings());
+    EXPECT_EQ(slabLayer(), 1);
 }
 
 TEST(FloorReach, JumpsOverLowBlocksButNotWalls) {
