@@ -5,7 +5,6 @@
 
 // Enumerations shared across the game. All are 32-bit signed; data files name
 // the values, flag sets as lists of names.
-#include <cstdint>
 // Bitwise operators for a flag set, declared beside the enumeration so that
 // argument-dependent lookup finds them from any namespace.
 #define NABBER_FLAG_OPERATORS(E)                                                                              \

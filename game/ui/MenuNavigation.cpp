@@ -20,7 +20,8 @@ void UnpauseAndLoad(const char* scene) {
 
 void MenuNavigation::GoToLevelMenu() { UnpauseAndLoad("LevelMenuScene"); }
 
-void MenuNavigation::GoToLevelMenuAndUnpause() { UnpauseAndLoad("LevelMenuScene"); }
+// The pause panel's button: the same way out under its own name.
+void MenuNavigation::GoToLevelMenuAndUnpause() { GoToLevelMenu(); }
 
 void MenuNavigation::GoToTutorial() {
     GameData& gd = GameManager::EnsureGameData();
