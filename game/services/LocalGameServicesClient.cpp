@@ -404,7 +404,9 @@ bool LocalGameServicesClient::UpdateAchievement(const AchievementDefinition& def
     std::string error;
     bool ok = store_.Transaction(
         [&](std::string* e) {
-            auto state = store_.Achievement(def.id).value_or(GameServicesStore::AchievementState{def.id});
+            GameServicesStore::AchievementState fresh;
+            fresh.id = def.id;
+            auto state = store_.Achievement(def.id).value_or(fresh);
             if (def.incremental) {
                 int64_t steps = std::max<int64_t>(state.steps, static_cast<int64_t>(std::floor(percent / 100.0 * def.totalSteps)));
                 steps = std::min<int64_t>(steps + addSteps, def.totalSteps);
@@ -463,7 +465,12 @@ std::vector<AchievementView> LocalGameServicesClient::LoadAchievements() {
     ReopenIfLost();
     if (!signedIn_) return out;
     for (auto& def : catalogue_.achievements) {
-        AchievementView v{def.id, def.name, def.description, def.icon, def.incremental};
+        AchievementView v;
+        v.id = def.id;
+        v.name = def.name;
+        v.description = def.description;
+        v.icon = def.icon;
+        v.incremental = def.incremental;
         v.totalSteps = def.incremental ? def.totalSteps : 0;
         if (auto s = store_.Achievement(def.id)) {
             v.unlocked = s->unlocked;

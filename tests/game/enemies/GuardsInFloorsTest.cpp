@@ -154,7 +154,9 @@ TEST_F(GuardsInFloors, NewGuardKindsArriveOneAtATimeAndNightGuardsOnlyInTheDark)
                                                                  a.maxLevel, levelNumber, setup.lit))
                         continue;
                     const std::string& kind = names.at(a.gameEntity);
-                    if (a.className == "NightPatroller") EXPECT_FALSE(setup.lit) << kind << " on lit level " << levelNumber;
+                    if (a.className == "NightPatroller") {
+                        EXPECT_FALSE(setup.lit) << kind << " on lit level " << levelNumber;
+                    }
                     if (!first.count(kind)) {
                         first[kind] = levelNumber;
                         arriving.insert(kind);

@@ -332,7 +332,9 @@ TEST_F(GuardTest, NightAndPoisonGuardsActOnceAndWalkOn) {
         EXPECT_TRUE(guard->activated);
         ASSERT_NE(effects->FindEffect(type), nullptr) << k.name;
         EXPECT_FLOAT_EQ(effects->FindEffect(type)->effectTimer, length);
-        if (!k.night) EXPECT_FLOAT_EQ(Level().movementSpeedMultiplier, 0.5f);
+        if (!k.night) {
+            EXPECT_FLOAT_EQ(Level().movementSpeedMultiplier, 0.5f);
+        }
         Frames(1);
         EXPECT_NE(guard->transform()->position().x, x) << k.name << " does not stop";
         guard->OnTriggerExit2D(*heroBox);

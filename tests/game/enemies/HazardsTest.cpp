@@ -213,7 +213,9 @@ TEST_F(HazardTest, LightningFlashesTheSameStepsInEveryRunAndSoftlyWhenAsked) {
         peak = std::max(peak, soft[i]);
         // The flash is in the same steps, never the on-off-on strobe.
         EXPECT_EQ(soft[i] != 0.25f, a[i] != 0.25f) << i;
-        if (i >= 2 && soft[i] > soft[i - 1] + 1e-6f) EXPECT_GE(soft[i - 1], soft[i - 2] - 1e-6f) << i;
+        if (i >= 2 && soft[i] > soft[i - 1] + 1e-6f) {
+            EXPECT_GE(soft[i - 1], soft[i - 2] - 1e-6f) << i;
+        }
     }
     EXPECT_LT(peak, 0.4f);
     EXPECT_GT(peak, 0.25f);

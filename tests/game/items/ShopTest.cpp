@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Diagnostics.h"
 #include "engine/platform/Storage.h"
 #include "foundation/Globals.h"
 #include "items/Constants.h"
@@ -254,8 +255,12 @@ TEST_F(ShopTest, TheStoreWindowAndTheStoreSceneOfferTheWholeCatalogueAtItsPrices
             GameObject* go = button->gameObject();
             EXPECT_EQ(go->transform()->Find("Price")->gameObject()->GetComponent<engine::Text>()->text,
                       std::to_string(p->price)) << id;
+            // GCC 12 reports memcpy overlap inside std::string when text is put before
+            // a string ("x" + s): a false report of its -Wrestrict, a fault of GCC 12.
+            NABBER_GCC_IGNORE_BEGIN("-Wrestrict")
             EXPECT_EQ(go->transform()->Find("Quantity")->gameObject()->GetComponent<engine::Text>()->text,
                       "x" + std::to_string(p->quantity)) << id;
+            NABBER_GCC_IGNORE_END
         }
         EXPECT_EQ(seen.size(), StoreManager::Products().size());
     };

@@ -339,8 +339,11 @@ TEST(SlotInputTest, NumberKeysAndTheDpadPressTheFourSlots) {
             engine::Input::NewFrame();
             engine::Input::HandleEvent(testsupport::KeyEvent(c.key, true));
             EXPECT_TRUE(device.KeyPressed(c.slot));
-            for (const Case& other : cases)
-                if (other.slot != c.slot) EXPECT_FALSE(device.KeyPressed(other.slot));
+            for (const Case& other : cases) {
+                if (other.slot != c.slot) {
+                    EXPECT_FALSE(device.KeyPressed(other.slot));
+                }
+            }
             engine::Input::NewFrame();
             engine::Input::HandleEvent(testsupport::KeyEvent(c.key, false));
             EXPECT_FALSE(device.KeyPressed(c.slot));

@@ -23,7 +23,8 @@ using Oxlumen::Gaming::GameServicesStore;
 [[noreturn]] void WriteForever(const std::string& path, int tell) {
     GameServicesStore store;
     if (store.Open(path, nullptr) != GameServicesStore::OpenResult::Opened) _exit(3);
-    int32_t i = store.Achievement("counter").value_or(GameServicesStore::AchievementState{"counter"}).steps;
+    auto counter = store.Achievement("counter");
+    int32_t i = counter ? counter->steps : 0;
     for (;;) {
         ++i;
         std::string error;

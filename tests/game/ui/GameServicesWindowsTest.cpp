@@ -195,7 +195,9 @@ TEST_F(GameServicesWindowsTest, EveryWayOfLeavingTheWindowIsOneCancel) {
         EXPECT_EQ(outcomes, std::vector<std::string>{"false SignInStatus.Success: Canceled"});
         EXPECT_EQ(Count("OXLUMEN-LOG - PlayGamesPlatform.Instance.Authenticate result == Canceled"), 1);
         EXPECT_EQ(Count("OXLUMEN-LOG - ConnectToGameServices() -- gameServices.Connect() Failed with status SignInStatus.Success: Canceled"), 1);
-        if (c.noticeShown) EXPECT_EQ(LiveWindows(), std::vector<std::string>{"GameServicesNotSuccessfulWindow-1"});
+        if (c.noticeShown) {
+            EXPECT_EQ(LiveWindows(), std::vector<std::string>{"GameServicesNotSuccessfulWindow-1"});
+        }
         // Asked again, the window comes back: the provider is not left waiting.
         if (engine::Runtime::Get().activeSceneName() == "MainMenuScene") {
             WindowManager::CloseAllWindows();

@@ -106,7 +106,9 @@ TEST_F(WindowManagerTest, ClosingAWindowLetsGoOfWhatItHeldAndNothingElse) {
             WindowManager::CloseWindow(int64_t{-1}, WindowType::TutorialStunWindow);
         EXPECT_EQ(engine::Time::timeScale, c.after);
         EXPECT_EQ(WindowManager::FindWindow("TutorialStunWindow-1"), nullptr);
-        if (c.byButton) EXPECT_GE(Sounding("Unpause"), 1);
+        if (c.byButton) {
+            EXPECT_GE(Sounding("Unpause"), 1);
+        }
         Frame({});
         EXPECT_EQ(canvas->transform()->childCount(), 0);
     }
