@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/CommandLine.h"
+#include "engine/core/Diagnostics.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -497,12 +498,20 @@ private:
             for (auto it = numbers.begin(); it != numbers.end();) {
                 int first = *it, last = first;
                 while (++it != numbers.end() && *it == last + 1) last = *it;
+                // GCC 12 reports memcpy overlap inside std::string when text is put before
+                // a string ("+" + s): a false report of its -Wrestrict, a fault of GCC 12.
+                NABBER_GCC_IGNORE_BEGIN("-Wrestrict")
                 out += (out.empty() ? "" : " ") + std::to_string(first) + (last > first ? "-" + std::to_string(last) : "");
+                NABBER_GCC_IGNORE_END
             }
             return out.empty() ? std::string("none") : out;
         };
         std::string modes;
+        // GCC 12 reports memcpy overlap inside std::string when text is put before
+        // a string ("+" + s): a false report of its -Wrestrict, a fault of GCC 12.
+        NABBER_GCC_IGNORE_BEGIN("-Wrestrict")
         for (int d : difficulties_) modes += (modes.empty() ? "" : " ") + engine::EnumName(static_cast<DifficultyMode>(d));
+        NABBER_GCC_IGNORE_END
         rusage u{};
         getrusage(RUSAGE_SELF, &u);
         auto entered = [&](const char* scene) { return scenes_.count(scene) ? scenes_[scene] : 0; };

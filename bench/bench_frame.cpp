@@ -2,6 +2,7 @@
 // a component that updates every frame.
 #include <benchmark/benchmark.h>
 
+#include "engine/core/Diagnostics.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -20,7 +21,11 @@ void BM_Frame(benchmark::State& state) {
     rt.Reset();
     const int objects = static_cast<int>(state.range(0));
     for (int i = 0; i < objects; ++i) {
+        // GCC 12 reports memcpy overlap inside std::string when text is put before
+        // a string ("+" + s): a false report of its -Wrestrict, a fault of GCC 12.
+        NABBER_GCC_IGNORE_BEGIN("-Wrestrict")
         engine::GameObject* go = engine::NewObject("o" + std::to_string(i));
+        NABBER_GCC_IGNORE_END
         go->AddComponent<Idle>();
         if (i % 20 == 0) go->AddComponent<Mover>();
     }

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <optional>
 
+#include "engine/core/Diagnostics.h"
+
 namespace engine::Format {
 
 namespace {
@@ -69,7 +71,11 @@ std::string N0(double value) {
     if (r >= 1.8e19) {
         char buf[400];
         std::snprintf(buf, sizeof buf, "%.0f", r);
+        // GCC 12 reports memcpy overlap inside std::string when text is put before
+        // a string ("+" + s): a false report of its -Wrestrict, a fault of GCC 12.
+        NABBER_GCC_IGNORE_BEGIN("-Wrestrict")
         return (value < 0 ? "-" : "") + std::string(buf);
+        NABBER_GCC_IGNORE_END
     }
     return Grouped(static_cast<uint64_t>(r), value < 0);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Data.h"
+#include "engine/core/Diagnostics.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -646,7 +647,12 @@ std::vector<Collider2D*> PhysicsWorld::Overlap(Vec2 a, Vec2 b, const Filter& f, 
         tree.Query(&q, box);
     });
     std::sort(hits.begin(), hits.end(), [this](int x, int y) { return entries_[x].id < entries_[y].id; });
+    // GCC 12 sees resize() append to the list here, past the end of what it
+    // allocated; resize(1) of a longer list only shrinks it: a false report
+    // of -Warray-bounds.
+    NABBER_GCC_IGNORE_BEGIN("-Warray-bounds")
     if (firstOnly && hits.size() > 1) hits.resize(1);
+    NABBER_GCC_IGNORE_END
     std::vector<Collider2D*> out;
     out.reserve(hits.size());
     for (int s : hits) out.push_back(entries_[s].collider);

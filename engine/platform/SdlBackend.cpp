@@ -17,6 +17,7 @@
 #endif
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Diagnostics.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -99,7 +100,11 @@ void FitCanvasToPage(SDL_Window* window, float maxDensity) {
 std::string ShortPath(const std::string& path) {
     const char* home = std::getenv("HOME");
     std::string h = home ? home : "";
+    // GCC 12 reports memcpy overlap inside std::string when text is put before
+    // a string ("+" + s): a false report of its -Wrestrict, a fault of GCC 12.
+    NABBER_GCC_IGNORE_BEGIN("-Wrestrict")
     if (!h.empty() && path.rfind(h + "/", 0) == 0) return "~" + path.substr(h.size());
+    NABBER_GCC_IGNORE_END
     return path;
 }
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Diagnostics.h"
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
@@ -13,7 +14,11 @@ engine::GameObject* CollectPop::Pop(int32_t value) {
     engine::GameObject* go = engine::NewObject("Pop", transform()->parent());
     go->transform()->SetPosition(transform()->position());
     auto* text = go->AddComponent<engine::WorldText>();
+    // GCC 12 reports memcpy overlap inside std::string when text is put before
+    // a string ("+" + s): a false report of its -Wrestrict, a fault of GCC 12.
+    NABBER_GCC_IGNORE_BEGIN("-Wrestrict")
     text->SetText("+" + engine::Format::N0(value));
+    NABBER_GCC_IGNORE_END
     text->fontSize = fontSize;
     text->color = color;
     text->sortingOrder = 20;  // over the hero and the floor

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "engine/core/Diagnostics.h"
 #include "engine/platform/OutputFile.h"
 #include "engine/platform/Storage.h"
 
@@ -124,7 +125,11 @@ std::string InputScript::Write(const std::vector<InputBits>& frames) {
         while (j + 1 < frames.size() && frames[j + 1] == frames[i]) ++j;
         if (frames[i] != 0) {
             out += std::to_string(i);
+            // GCC 12 reports memcpy overlap inside std::string when text is put before
+            // a string ("+" + s): a false report of its -Wrestrict, a fault of GCC 12.
+            NABBER_GCC_IGNORE_BEGIN("-Wrestrict")
             if (j > i) out += "-" + std::to_string(j);
+            NABBER_GCC_IGNORE_END
             for (auto& n : kNames)
                 if (frames[i] & n.bit) out += std::string(" ") + n.name;
             out += "\n";

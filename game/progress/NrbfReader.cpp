@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/Diagnostics.h"
+
 namespace progress::nrbf {
 
 namespace {
@@ -491,7 +493,11 @@ void Graph::Clear() {
 
 std::string What::Text() const {
     std::string s(list);
+    // GCC 12 reports memcpy overlap inside std::string when text is put before
+    // a string ("+" + s): a false report of its -Wrestrict, a fault of GCC 12.
+    NABBER_GCC_IGNORE_BEGIN("-Wrestrict")
     if (index >= 0) s += "[" + std::to_string(index) + "]";
+    NABBER_GCC_IGNORE_END
     if (!field.empty()) {
         s += ".";
         s += field;
