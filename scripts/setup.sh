@@ -22,5 +22,6 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs="$(nproc 2>/dev/null || echo 2)"
-cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE="${NABBER_BUILD_TYPE:-RelWithDebInfo}"
+cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE="${NABBER_BUILD_TYPE:-RelWithDebInfo}" \
+  -DNABBER_WERROR="${NABBER_WERROR:-0}"
 cmake --build "$build_dir" -j "$jobs"

@@ -5,6 +5,8 @@
 # then the browser build, its test, the phone's measures and its level-frame
 # timing page, run once for their figures, never held to them (NABBER_SKIP_WEB=1 leaves those out).
 set -euo pipefail
+# Warnings stop the build (native, sanitizer and browser): 0 lets them pass.
+export NABBER_WERROR="${NABBER_WERROR:-1}"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(dirname "$here")"
 build_dir="${NABBER_BUILD_DIR:-$root/build}"
@@ -15,7 +17,7 @@ ctest --output-on-failure -j "$jobs"
 
 if [ "${NABBER_SKIP_ASAN:-0}" != 1 ]; then
   cd "$root"
-  cmake --preset asan
+  cmake --preset asan -DNABBER_WERROR="$NABBER_WERROR"
   cmake --build --preset asan -j "$jobs"
   # Leaks are checked too; the window runs leave that to the headless ones
   # (tests/runs/xwindow.sh says why).

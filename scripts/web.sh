@@ -132,7 +132,8 @@ build_game() {
   # passes an option newer node refuses.
   emcmake cmake -S "$root" -B "$out/game" -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" -DCMAKE_BUILD_TYPE=Release -DNABBER_BUILD_TESTS=OFF \
     -DNABBER_BUILD_BENCH=ON -DNABBER_FUZZ=OFF -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DNABBER_WEB_PREFIX="$prefix" -DNABBER_WEB_FONT="$font" -DNABBER_WEB_OUTPUT="$out" >/dev/null
+    -DNABBER_WEB_PREFIX="$prefix" -DNABBER_WEB_FONT="$font" -DNABBER_WEB_OUTPUT="$out" \
+    -DNABBER_WERROR="${NABBER_WERROR:-0}" >/dev/null
   cmake --build "$out/game" -j "$jobs" --target "$target"
 }
 
