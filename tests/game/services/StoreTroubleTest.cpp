@@ -137,7 +137,9 @@ TEST_F(StoreTroubleTest, EachStateOfTheFileOpensAsWhatItIs) {
             result = store.Open(Path(), &message);
             // Bounded: a lock is waited for a few moments only.
             EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
-            if (result == Result::Opened) EXPECT_EQ(store.Scores("board", 25).size(), 8u);
+            if (result == Result::Opened) {
+                EXPECT_EQ(store.Scores("board", 25).size(), 8u);
+            }
         }
         EXPECT_EQ(result, c.expected) << message;
         EXPECT_NE(message.find(c.says), std::string::npos) << message;
@@ -150,7 +152,9 @@ TEST_F(StoreTroubleTest, EachStateOfTheFileOpensAsWhatItIs) {
             // Only damage moves the file; nothing else touches it.
             EXPECT_TRUE(AsideFiles().empty());
             EXPECT_EQ(fs::exists(Path()), existed);
-            if (c.expected != Result::Opened) EXPECT_EQ(Bytes(Path()), before);
+            if (c.expected != Result::Opened) {
+                EXPECT_EQ(Bytes(Path()), before);
+            }
         }
     }
 }
