@@ -11,20 +11,20 @@ mkdir -p "$scratch"
 prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >"$scratch/install.log"
 
-for f in bin/nabber share/nabber-ned/scenes/MainMenuScene.json share/nabber-ned/art/hero.art \
+for f in games/nabber share/nabber-ned/scenes/MainMenuScene.json share/nabber-ned/art/hero.art \
          share/nabber-ned/audio/MainMenuMusic.wav share/applications/$app.desktop \
          share/metainfo/$app.metainfo.xml share/icons/hicolor/16x16/apps/$app.png \
          share/icons/hicolor/256x256/apps/$app.png; do
     [ -f "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
-ls "$prefix"/lib*/nabber-ned/libnabber_engine.so >/dev/null || { echo "the engine library is not installed"; exit 1; }
+ls "$prefix"/lib*/games/nabber-ned/libnabber_engine.so >/dev/null || { echo "the engine library is not installed"; exit 1; }
 
 exec_line=$(sed -n 's/^Exec=//p' "$prefix/share/applications/$app.desktop")
 [ -n "$exec_line" ] || { echo "the desktop entry has no Exec line"; exit 1; }
 # Started from elsewhere, with no hint where the data is: the game finds it
 # from its own install prefix.
 cd "$scratch"
-env -u NABBER_ASSETS PATH="$prefix/bin:$PATH" $exec_line --headless --frames 5 --data-dir "$scratch/data" >"$scratch/run.log" 2>&1 || {
+env -u NABBER_ASSETS PATH="$prefix/games:$PATH" $exec_line --headless --frames 5 --data-dir "$scratch/data" >"$scratch/run.log" 2>&1 || {
     cat "$scratch/run.log"; echo "the installed game failed"; exit 1; }
 grep -q 'Scene "MainMenuScene" loaded' "$scratch/data/nabber.log" || {
     cat "$scratch/run.log"; echo "the installed game did not reach the main menu"; exit 1; }
