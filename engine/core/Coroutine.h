@@ -10,6 +10,12 @@ namespace coro = std;
 }
 #else
 #include <experimental/coroutine>
+// Clang 14 warns at every coroutine that the experimental traits go away in
+// LLVM 15; with libc++ 14 they are the only ones there are. The warning holds
+// for the rest of each file that includes this one, coroutines being there.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wdeprecated-experimental-coroutine"
+#endif
 namespace engine {
 namespace coro = std::experimental;
 }

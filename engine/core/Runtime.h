@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class Template;
+struct Template;
 
 // Completion of a scene load in the background.
 struct AsyncOperation {
