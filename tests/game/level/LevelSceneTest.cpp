@@ -314,7 +314,9 @@ TEST_F(OnScreenButtonsTest, TheyStayUnderTheHerosNextFloor) {
                 engine::Rect r = engine::LayoutScreenRect(b->gameObject());
                 EXPECT_GT(r.y, floorLine) << "the button's top edge lies over the next floor";
                 EXPECT_LE(r.y + r.h, c.h + 0.5f);
-                if (c.handheld) EXPECT_GE(r.h, 44.0f);
+                if (c.handheld) {
+                    EXPECT_GE(r.h, 44.0f);
+                }
             }
         }
         engine::Rect r = engine::LayoutScreenRect(shown.front()->gameObject());
