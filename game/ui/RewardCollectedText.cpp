@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/core/Diagnostics.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/platform/Clock.h"
@@ -29,9 +30,13 @@ std::string RewardCollectedText::Describe(const SettingsInfo& s) {
     due.ToParts(y, mo, d, h, mi, sec);
     char at[16];
     std::snprintf(at, sizeof at, "%02d:%02d", h, mi);
+    // GCC 12 reports memcpy overlap inside std::string when text is put before
+    // a string ("+" + s): a false report of its -Wrestrict, a fault of GCC 12.
+    NABBER_GCC_IGNORE_BEGIN("-Wrestrict")
     return "+" + std::to_string(kCoins[day - 1]) + " COINS (DAY " + std::to_string(day) + " OF " + std::to_string(kDays) +
            ") ARE IN YOUR PURSE.\nNEXT: " + std::to_string(kCoins[next - 1]) + " COINS (DAY " + std::to_string(next) +
            "), TOMORROW FROM " + at + ".";
+    NABBER_GCC_IGNORE_END
 }
 
 void RewardCollectedText::Start() {
