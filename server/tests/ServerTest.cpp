@@ -351,7 +351,9 @@ TEST_F(ServerTest, LinkCodesGiveASecondDeviceOnceAndExpire) {
     // A new code replaces the one before it.
     const std::string first = a.Call("POST", "/v1/link-codes", p.token).j["code"];
     const std::string latest = a.Call("POST", "/v1/link-codes", second).j["code"];
-    if (first != latest) EXPECT_EQ(a.Call("POST", "/v1/link-codes/" + first + "/claim").status, 404);
+    if (first != latest) {
+        EXPECT_EQ(a.Call("POST", "/v1/link-codes/" + first + "/claim").status, 404);
+    }
     // The servers under test give codes two seconds.
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     EXPECT_EQ(a.Call("POST", "/v1/link-codes/" + latest + "/claim").status, 404);
