@@ -10,7 +10,6 @@
 #include "level/BuildingPlan.h"
 #include "level/BuildingScene.h"
 #include "level/FloorChecks.h"
-#include "level/RaceCheck.h"
 
 namespace level {
 namespace {
@@ -68,17 +67,8 @@ int CheckFloorsCommand() {
         std::fprintf(stderr, "nabber --check-floors: %zu problem(s)\n", problems.size());
         return 1;
     }
-    std::vector<std::string> race;
-    const std::string table = RaceTable(race);
-    std::fwrite(table.data(), 1, table.size(), stdout);
-    for (auto& r : race) std::fprintf(stderr, "design all: race: %s\n", r.c_str());
-    if (!race.empty()) {
-        std::fprintf(stderr, "nabber --check-floors: %zu problem(s)\n", race.size());
-        return 1;
-    }
-    std::printf("floors ok: 25 designs, ceiling and ground floor; every building of levels 0-100 generates; "
-                "the race is winnable without items up to level %d in Easy and %d in Normal\n",
-                RaceCheck::kEasyPromisedUpTo, RaceCheck::kNormalPromisedUpTo);
+    // Whether the chase can be won is played, not modelled: nabber --race-table.
+    std::printf("floors ok: 25 designs, ceiling and ground floor; every building of levels 0-100 generates\n");
     return 0;
 }
 
