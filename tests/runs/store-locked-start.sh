@@ -26,12 +26,13 @@ INSERT INTO profile VALUES (1, 'Ned');
 PRAGMA user_version = 1;
 SQL
 
-# The other copy: an exclusive lock, held until this script lets go.
-mkfifo "$dir/hold"
-sqlite3 "$store" < "$dir/hold" > /dev/null 2>&1 &
+# The other copy: an exclusive lock, held until this script lets go (the
+# file "release" appears); it waits for a probe reading the store rather than
+# giving up its lock.
+sqlite3 -cmd ".timeout 10000" "$store" "BEGIN EXCLUSIVE;" ".shell while [ ! -e '$dir/release' ]; do sleep 0.05; done" "COMMIT;" \
+    > /dev/null 2>&1 &
 holder=$!
-exec 3>"$dir/hold"
-echo "BEGIN EXCLUSIVE;" >&3
+trap 'touch "$dir/release"' EXIT
 tries=0
 while sqlite3 -cmd ".timeout 0" "$store" "PRAGMA user_version" >/dev/null 2>&1; do
     tries=$((tries + 1))
@@ -40,8 +41,7 @@ while sqlite3 -cmd ".timeout 0" "$store" "PRAGMA user_version" >/dev/null 2>&1; 
 done
 
 "$nabber" --headless --frames 30 --data-dir "$dir" > "$dir/run.log" 2>&1 || { cat "$dir/run.log"; exit 1; }
-echo "COMMIT;" >&3
-exec 3>&-
+touch "$dir/release"
 wait "$holder"
 
 fail() { echo "$1"; cat "$dir/run.log"; exit 1; }
