@@ -52,6 +52,8 @@ SdlRenderDevice::~SdlRenderDevice() {
     for (auto* t : textures_)
         if (t) SDL_DestroyTexture(t);
     for (auto& [k, t] : cones_) SDL_DestroyTexture(t);
+    for (auto& [k, e] : sizedLights_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
     if (lightMap_) SDL_DestroyTexture(lightMap_);
     for (auto& [k, e] : textCache_)
         if (e.texture) SDL_DestroyTexture(e.texture);
@@ -229,7 +231,7 @@ SdlRenderDevice::TextEntry* SdlRenderDevice::TextLine(const std::string& line, i
         // Texts that change every frame (timers) would otherwise pile up.
         for (auto it = textCache_.begin(); it != textCache_.end();) {
             if (it->second.lastUse + 2 < frame_) {
-                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                SDL_DestroyTexture(it->second.texture);
                 it = textCache_.erase(it);
             } else ++it;
         }
@@ -290,36 +292,111 @@ void SdlRenderDevice::DrawText(const std::string& text, int pixelSize, Color col
     }
 }
 
+namespace {
+// The light's strength (0..255) at a pixel (dx, dy) from its centre, in a
+// picture of radius half; cones point up turned clockwise by turn degrees.
+uint32_t LightAlpha(float dx, float dy, float half, int coneKey, float turn) {
+    float d = std::sqrt(dx * dx + dy * dy) / half;
+    float f = std::clamp(1.0f - d, 0.0f, 1.0f);
+    f = f * f * (3 - 2 * f);  // soft towards the rim
+    if (coneKey < 360 && d > 0 && f > 0) {
+        // Its edge fades over 6 degrees.
+        float ang = std::atan2(dx, -dy) * 180.0f / 3.14159265f - turn;
+        ang = std::remainder(ang, 360.0f);
+        float over = std::abs(ang) - coneKey / 2.0f;
+        float m = std::clamp(1.0f - over / 6.0f, 0.0f, 1.0f);
+        if (over <= 0) m = 1;
+        f *= m;
+    }
+    return static_cast<uint32_t>(f * 255.0f + 0.5f);
+}
+
+std::vector<uint32_t> LightPixels(int n, int coneKey, float turn) {
+    std::vector<uint32_t> px(static_cast<size_t>(n) * n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            px[static_cast<size_t>(y) * n + x] =
+                0xFFFFFF00u | LightAlpha((x + 0.5f) - n / 2.0f, (y + 0.5f) - n / 2.0f, n / 2.0f, coneKey, turn);
+    return px;
+}
+
+SDL_Texture* LightTexture(SDL_Renderer* r, const uint32_t* px, int pitchPixels, int w, int h, SDL_ScaleMode mode) {
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, px, pitchPixels * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
+    SDL_SetTextureScaleMode(t, mode);
+    return t;
+}
+
+// Lights larger than this are scaled from the shared picture: few, and big
+// pictures cost memory.
+constexpr int kMaxSizedDiameter = 1024;
+// New sized pictures per frame; a zooming camera falls back to scaling.
+constexpr int kSizedPerFrame = 4;
+constexpr size_t kMaxSizedLights = 64;
+}  // namespace
+
 SDL_Texture* SdlRenderDevice::ConeTexture(float coneDegrees) {
     int key = std::clamp(static_cast<int>(std::lround(coneDegrees)), 1, 360);
     if (auto it = cones_.find(key); it != cones_.end()) return it->second;
     constexpr int N = 256;
-    std::vector<uint32_t> px(N * N);
-    float half = key / 2.0f;
-    for (int y = 0; y < N; ++y)
-        for (int x = 0; x < N; ++x) {
-            float dx = (x + 0.5f) - N / 2.0f, dy = (y + 0.5f) - N / 2.0f;
-            float d = std::sqrt(dx * dx + dy * dy) / (N / 2.0f);
-            float f = std::clamp(1.0f - d, 0.0f, 1.0f);
-            f = f * f * (3 - 2 * f);  // soft towards the rim
-            if (key < 360 && d > 0) {
-                // The cone points up in the picture; its edge fades over 6 degrees.
-                float ang = std::atan2(dx, -dy) * 180.0f / 3.14159265f;
-                float over = std::abs(ang) - half;
-                float m = std::clamp(1.0f - over / 6.0f, 0.0f, 1.0f);
-                if (over <= 0) m = 1;
-                f *= m;
-            }
-            uint32_t aa = static_cast<uint32_t>(f * 255.0f + 0.5f);
-            px[y * N + x] = 0xFFFFFF00u | aa;
-        }
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, N, N);
-    if (!t) return nullptr;
-    SDL_UpdateTexture(t, nullptr, px.data(), N * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    cones_[key] = t;
+    std::vector<uint32_t> px = LightPixels(N, key, 0);
+    SDL_Texture* t = LightTexture(renderer_, px.data(), N, N, N, SDL_ScaleModeLinear);
+    if (t) cones_[key] = t;
     return t;
+}
+
+const SdlRenderDevice::SizedEntry* SdlRenderDevice::SizedLight(int coneKey, int turnDegrees, int diameter) {
+    if (diameter < 1 || diameter > kMaxSizedDiameter) return nullptr;
+    const uint64_t key = (static_cast<uint64_t>(coneKey) << 40) | (static_cast<uint64_t>(turnDegrees) << 20) |
+                         static_cast<uint64_t>(diameter);
+    if (auto it = sizedLights_.find(key); it != sizedLights_.end()) {
+        it->second.lastUse = frame_;
+        return &it->second;
+    }
+    if (sizedMadeFrame_ != frame_) {
+        sizedMadeFrame_ = frame_;
+        sizedMadeThisFrame_ = 0;
+    }
+    if (sizedMadeThisFrame_ >= kSizedPerFrame) return nullptr;
+    ++sizedMadeThisFrame_;
+    if (sizedLights_.size() >= kMaxSizedLights) {
+        // Sizes no longer drawn go first (the screen's size or zoom changed).
+        for (auto it = sizedLights_.begin(); it != sizedLights_.end();) {
+            if (it->second.lastUse + 1 < frame_) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = sizedLights_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (sizedLights_.size() >= kMaxSizedLights) return nullptr;
+    }
+    std::vector<uint32_t> px = LightPixels(diameter, coneKey, static_cast<float>(turnDegrees));
+    // Only the lit part is kept: a narrow cone lights a small share of its
+    // square, and the blit costs every pixel, dark or not.
+    int x0 = diameter, y0 = diameter, x1 = -1, y1 = -1;
+    for (int y = 0; y < diameter; ++y)
+        for (int x = 0; x < diameter; ++x)
+            if (px[static_cast<size_t>(y) * diameter + x] & 0xFFu) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    SizedEntry e;
+    e.lastUse = frame_;
+    if (x1 >= x0) {
+        e.x = x0;
+        e.y = y0;
+        e.w = x1 - x0 + 1;
+        e.h = y1 - y0 + 1;
+        e.texture = LightTexture(renderer_, px.data() + static_cast<size_t>(y0) * diameter + x0, diameter, e.w, e.h,
+                                 SDL_ScaleModeNearest);
+        if (!e.texture) return nullptr;
+    }
+    return &(sizedLights_[key] = e);
 }
 
 void SdlRenderDevice::BeginLightMap(Color ambient) {
@@ -342,12 +419,26 @@ void SdlRenderDevice::BeginLightMap(Color ambient) {
 
 void SdlRenderDevice::AddLight(Vec2 c, float r, Color color, float coneDegrees, float directionDegrees) {
     if (!lightMap_ || r <= 0) return;
-    SDL_Texture* t = ConeTexture(coneDegrees >= 360 ? 360 : coneDegrees);
+    const int coneKey = coneDegrees >= 360 ? 360 : std::clamp(static_cast<int>(std::lround(coneDegrees)), 1, 360);
+    double angle = coneKey >= 360 ? 0.0 : 90.0 - directionDegrees;
+    const int diameter = static_cast<int>(std::lround(2 * r));
+    // Off the light map: nothing to add.
+    if (c.x + r < 0 || c.y + r < 0 || c.x - r > lightMapW_ || c.y - r > lightMapH_) return;
+    const int turn = coneKey >= 360 ? 0 : static_cast<int>(std::lround(angle - 360.0 * std::floor(angle / 360.0))) % 360;
+    if (const SizedEntry* e = SizedLight(coneKey, turn, diameter)) {
+        if (!e->texture) return;  // too small to light a pixel
+        SDL_SetTextureColorMod(e->texture, U8(color.r), U8(color.g), U8(color.b));
+        SDL_SetTextureAlphaMod(e->texture, U8(color.a));
+        SDL_Rect d{static_cast<int>(std::lround(c.x - diameter / 2.0f)) + e->x,
+                   static_cast<int>(std::lround(c.y - diameter / 2.0f)) + e->y, e->w, e->h};
+        SDL_RenderCopy(renderer_, e->texture, nullptr, &d);
+        return;
+    }
+    SDL_Texture* t = ConeTexture(static_cast<float>(coneKey));
     if (!t) return;
     SDL_SetTextureColorMod(t, U8(color.r), U8(color.g), U8(color.b));
     SDL_SetTextureAlphaMod(t, U8(color.a));
     SDL_FRect d{c.x - r, c.y - r, 2 * r, 2 * r};
-    double angle = coneDegrees >= 360 ? 0.0 : 90.0 - directionDegrees;
     SDL_RenderCopyExF(renderer_, t, nullptr, &d, angle, nullptr, SDL_FLIP_NONE);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <list>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -65,6 +66,14 @@ public:
 private:
     SDL_Texture* TextureFor(int handle);
     SDL_Texture* ConeTexture(float coneDegrees);
+    // A light drawn at its size and turn, so the frame copies it unscaled and
+    // unturned (scaling and turning are the software renderer's slow paths).
+    struct SizedEntry {
+        SDL_Texture* texture = nullptr;
+        int x = 0, y = 0, w = 0, h = 0;  // the lit part of the light's square
+        unsigned lastUse = 0;
+    };
+    const SizedEntry* SizedLight(int coneKey, int turnDegrees, int diameter);
     TTF_Font* Font(int pixelSize);
     struct TextEntry {
         SDL_Texture* texture = nullptr;
@@ -82,6 +91,9 @@ private:
     std::vector<SDL_Texture*> textures_;
     std::vector<bool> opaque_;  // by handle: every pixel of the picture opaque
     std::map<int, SDL_Texture*> cones_;  // by cone angle in whole degrees
+    std::map<uint64_t, SizedEntry> sizedLights_;  // by cone, turn and diameter
+    unsigned sizedMadeFrame_ = 0;
+    int sizedMadeThisFrame_ = 0;
     SDL_Texture* lightMap_ = nullptr;
     int lightMapW_ = 0, lightMapH_ = 0;
     std::map<int, TTF_Font*> fonts_;

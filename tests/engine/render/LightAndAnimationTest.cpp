@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <SDL_image.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "RenderFixture.h"
@@ -92,6 +93,29 @@ TEST_F(RenderTest, SpotLightShinesWhereItPoints) {
     Render();
     EXPECT_GT(Luma(At(50, 60)), 150);
     EXPECT_LT(Luma(At(110, 60)), 40);
+}
+
+TEST_F(RenderTest, SpotLightPointsTheSameWayAtEverySizeAndTurn) {
+    WhiteWorld();
+    AddLight(LightType::Global, {0, 0}, 0.1f);
+    // Range 4 is drawn from a picture made at its size, range 40 is too big
+    // for one and is scaled: both must light the same side.
+    for (float range : {4.0f, 40.0f})
+        for (float z : {0.0f, 45.0f, 90.0f, 180.0f, 270.0f, 315.0f}) {
+            SCOPED_TRACE("range " + std::to_string(range) + ", z " + std::to_string(z));
+            auto* spot = AddLight(LightType::Spot, {0, 0}, 1, range, z, 50);
+            Render();
+            auto px = [&](float turn) {
+                float a = (90 + z + turn) * 3.14159265f / 180;
+                return At(80 + static_cast<int>(std::lround(24 * std::cos(a))),
+                          60 - static_cast<int>(std::lround(24 * std::sin(a))));
+            };
+            EXPECT_GT(Luma(px(0)), 150) << "where it points";
+            EXPECT_LT(Luma(px(90)), 40) << "a quarter turn to its left";
+            EXPECT_LT(Luma(px(-90)), 40) << "a quarter turn to its right";
+            EXPECT_LT(Luma(px(180)), 40) << "behind it";
+            spot->gameObject()->SetActive(false);
+        }
 }
 
 TEST_F(RenderTest, ColouredLightTintsTheDarkScene) {
