@@ -60,14 +60,12 @@ protected:
         GameManager::ResetStatics();
         client = std::make_shared<FakeClient>();
         GameServices::SetClient(client);
-        Connectivity::Reset();
         Connectivity::SetProbe([this](const std::string&) { ++probes; return internet; });
     }
     void TearDown() override {
         GameManager::ResetStatics();
         GameServices::SetClient(nullptr);
         Connectivity::SetProbe(nullptr);
-        Connectivity::Reset();
         EngineTest::TearDown();
     }
     // The bootstrap object as the scene holds it.
