@@ -20,6 +20,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutCheck.h"
+#include "foundation/GameManager.h"
 #include "ui/MenuManager.h"
 #include "ui/UIWindow.h"
 #include "ui/WindowManager.h"
@@ -158,8 +159,9 @@ int RunLayoutCheck(const Options& options) {
         Checker check(backend, w, h, exceptions, seen, options.layoutPictures);
         for (const std::string& scene : Names("scenes")) {
             if (scene == "Bootstrap") continue;
+            // Each scene is a run of its own, started as a fresh process starts it.
             rt.Reset();
-            WindowManager::Reset();
+            GameManager::ResetStatics();
             if (!rt.LoadSceneNow("Bootstrap")) {
                 std::fprintf(stderr, "nabber: the scene Bootstrap did not load\n");
                 return 1;
@@ -198,7 +200,7 @@ int RunLayoutCheck(const Options& options) {
             WindowManager::CloseAllWindows();
         }
         rt.Reset();
-        WindowManager::Reset();
+        GameManager::ResetStatics();
         std::printf("%dx%d: %d fault(s); smallest text %d px (%s)\n", w, h, check.faults, check.smallest, check.smallestAt.c_str());
         faults += check.faults;
     }

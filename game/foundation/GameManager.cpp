@@ -11,6 +11,10 @@
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Storage.h"
 #include "foundation/GameData.h"
+#include "foundation/MessageBus.h"
+#include "items/StoreManager.h"
+#include "services/Connectivity.h"
+#include "ui/PauseMenu.h"
 #include "player/KeyBindings.h"
 #include "foundation/Globals.h"
 #include "foundation/WorldClock.h"
@@ -53,17 +57,33 @@ GameData& GameManager::EnsureGameData() {
 }
 
 void GameManager::ResetStatics() {
+    // The record and what this run knew of its file.
     gameData.reset();
     progress::ResetSaveState();
     progress::ForgetCurrentFile();
+    progress::ResetPlayTimeStamp();
+    Globals::LevelRetries = 0;
+    Globals::RetriesWithoutAds = 0;
+    // The started game and its players.
     instance_ = nullptr;
     musicManager = nullptr;
     soundManager = nullptr;
-    gameServicesConnect.Clear();
-    WorldClock::Reset();
     heldNotice_.reset();
+    // Who listens: handlers left by a run's objects would outlive them.
+    gameServicesConnect.Clear();
+    MsgBus::MessageBus::Instance().Clear();
+    // The clock, the pause and the windows.
+    WorldClock::Reset();
+    PauseMenu::isGamePaused = false;
+    engine::Time::timeScale = 1;
+    WindowManager::Reset();
     TutorialManager::helpShownThisRun = false;
+    StoreManager::Reset();
+    // The game services: the sign-in in progress, the connection, the cached reachability.
+    // The client and the reachability probe are the platform's, and stay.
     GameServicesOverlay::Reset();
+    GameServices::ForgetConnection();
+    Oxlumen::Networking::Connectivity::Reset();
 }
 
 void GameManager::Awake() {

@@ -43,7 +43,12 @@ public:
 
     // Creates GameData when there is none yet; start-up calls it first.
     static GameData& EnsureGameData();
-    // Drops the shared state (tests; a restart of the run).
+    // Drops all of the game's process-wide state, as a fresh process has it:
+    // the record, the save state, the run's counters, the message bus, the
+    // clock and pause, the windows, the shop's cart and the services'
+    // connection. The engine's runtime is reset apart (engine::Runtime::Reset).
+    // Tests call it around each case; a restart of the run calls it before
+    // the bootstrap.
     static void ResetStatics();
 
 private:

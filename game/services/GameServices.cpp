@@ -61,6 +61,10 @@ std::string SavedGameRequestStatusName(SavedGameRequestStatus status) {
 
 void GameServices::SetClient(std::shared_ptr<IGameServicesClient> client) {
     ClientSlot() = client ? std::move(client) : std::make_shared<LocalGameServicesClient>();
+    ForgetConnection();
+}
+
+void GameServices::ForgetConnection() {
     playGamesPlatform.reset();
     IsConnected = false;
     IsInitialized = false;

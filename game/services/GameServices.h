@@ -98,6 +98,8 @@ public:
     // Does nothing when already connected: no completion follows.
     static void Connect(bool automaticSignIn, ConnectCallback callback);
     static void Disconnect();
+    // Forgets this run's sign-in and saved game, keeping the client (a new run; tests).
+    static void ForgetConnection();
 
     // Whether the active provider can be reached: always for a local one,
     // the internet probe's last answer for one that needs the network. The

@@ -28,7 +28,6 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         GameManager::ResetStatics();
-        MsgBus::MessageBus::Instance().Clear();
         Oxlumen::Networking::Connectivity::SetProbe([](const std::string&) { return false; });
         ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("Bootstrap"));
         Frames(1);
@@ -39,9 +38,7 @@ protected:
         info().effectManager = effects;
     }
     void TearDown() override {
-        engine::Time::timeScale = 1;
         Oxlumen::Networking::Connectivity::SetProbe(nullptr);
-        MsgBus::MessageBus::Instance().Clear();
         EngineTest::TearDown();
         GameManager::ResetStatics();
     }

@@ -44,7 +44,6 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         GameManager::ResetStatics();
-        MsgBus::MessageBus::Instance().Clear();
         AudioClip::ClearCache();
         root_ = (fs::temp_directory_path() / ("nabber-audio-rig-" + std::to_string(::getpid()))).string();
         fs::create_directories(root_ + "/scenes");
@@ -56,7 +55,6 @@ protected:
     void TearDown() override {
         engine::Runtime::Get().Reset();
         GameManager::ResetStatics();
-        MsgBus::MessageBus::Instance().Clear();
         engine::Assets::RemoveRoot(root_);
         AudioClip::ClearCache();
         fs::remove_all(root_);

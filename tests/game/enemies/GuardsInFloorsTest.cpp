@@ -35,7 +35,6 @@ protected:
         EngineTest::SetUp();
         engine::Physics2D::ReloadSettings();
         GameManager::ResetStatics();
-        MsgBus::MessageBus::Instance().Clear();
         GameData& gd = GameManager::EnsureGameData();
         gd.settingsInfo->showTutorial = false;
         gd.levelInfo->PrepareNewLevel(1, 3);
@@ -43,7 +42,6 @@ protected:
             MsgBus::MessageHandler<MSG_FloorUpdate>([this](const MSG_FloorUpdate&) { ++floorUpdates; }));
     }
     void TearDown() override {
-        MsgBus::MessageBus::Instance().Clear();
         GameManager::ResetStatics();
         EngineTest::TearDown();
     }

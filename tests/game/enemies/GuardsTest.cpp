@@ -208,7 +208,6 @@ protected:
     void SetUp() override {
         RouteTest::SetUp();
         GameManager::ResetStatics();
-        MsgBus::MessageBus::Instance().Clear();
         GameData& gd = GameManager::EnsureGameData();
         gd.settingsInfo->showTutorial = false;
         gd.levelInfo->PrepareNewLevel(1, 12);
@@ -238,7 +237,6 @@ protected:
             [this](const MSG_Poisoned& m) { messages.push_back("poisoned " + std::to_string(m.poisonLength)); }));
     }
     void TearDown() override {
-        MsgBus::MessageBus::Instance().Clear();
         GameManager::ResetStatics();
         RouteTest::TearDown();
     }

@@ -30,9 +30,7 @@ class HazardTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        engine::Time::timeScale = 1;
         GameManager::ResetStatics();
-        MsgBus::MessageBus::Instance().Clear();
         GameData& gd = GameManager::EnsureGameData();
         gd.settingsInfo->showTutorial = false;
         gd.levelInfo->PrepareNewLevel(1, 25);
@@ -55,8 +53,6 @@ protected:
             MsgBus::MessageHandler<MSG_GameOver>([this](const MSG_GameOver&) { messages.push_back("game over"); }));
     }
     void TearDown() override {
-        engine::Time::timeScale = 1;
-        MsgBus::MessageBus::Instance().Clear();
         GameManager::ResetStatics();
         EngineTest::TearDown();
     }

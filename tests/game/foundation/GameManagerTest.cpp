@@ -19,6 +19,12 @@
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
 #include "foundation/Globals.h"
+#include "foundation/MessageBus.h"
+#include "foundation/WorldClock.h"
+#include "items/StoreManager.h"
+#include "ui/PauseMenu.h"
+#include "ui/TutorialManager.h"
+#include "ui/WindowManager.h"
 #include "progress/SettingsInfo.h"
 #include "services/Connectivity.h"
 #include "services/GameServices.h"
@@ -60,14 +66,12 @@ protected:
         GameManager::ResetStatics();
         client = std::make_shared<FakeClient>();
         GameServices::SetClient(client);
-        Connectivity::Reset();
         Connectivity::SetProbe([this](const std::string&) { ++probes; return internet; });
     }
     void TearDown() override {
         GameManager::ResetStatics();
         GameServices::SetClient(nullptr);
         Connectivity::SetProbe(nullptr);
-        Connectivity::Reset();
         EngineTest::TearDown();
     }
     // The bootstrap object as the scene holds it.
@@ -302,6 +306,41 @@ TEST_F(GameManagerTest, NoticeWindowsThatCannotOpenAreNotSaidToBeShown) {
     GameManager::ShowNoInternetConnectionWindow();
     GameManager::ShowGameServicesNotSuccessfulWindow();
     EXPECT_FALSE(log.Contains("displayed."));
+}
+
+// A restarted run starts as a fresh process: nothing of the last run's state
+// is left, while the platform's services client stays.
+TEST_F(GameManagerTest, ResetStaticsLeavesNothingOfTheLastRun) {
+    struct ResetProbeMessage : aMSG_Base {};
+    MsgBus::MessageBus::Instance().Subscribe<ResetProbeMessage>(MsgBus::MessageHandler<ResetProbeMessage>([](const ResetProbeMessage&) {}));
+    WindowManager::UI_WindowList.push_back(nullptr);
+    PauseMenu::isGamePaused = true;
+    engine::Time::timeScale = 0;
+    WorldClock::SetPaused(true);
+    Globals::LevelRetries = 3;
+    Globals::RetriesWithoutAds = 2;
+    TutorialManager::helpShownThisRun = true;
+    StoreManager::productIdInCart = "com.oxlumen.nabberned.coins";
+    GameServices::IsInitialized = true;
+    GameServices::IsConnected = true;
+    Connectivity::lastInternetAvailability = true;
+    GameManager::EnsureGameData();
+
+    GameManager::ResetStatics();
+    EXPECT_FALSE(GameManager::gameData);
+    EXPECT_FALSE(MsgBus::MessageBus::Instance().HasEntry<ResetProbeMessage>());
+    EXPECT_TRUE(WindowManager::UI_WindowList.empty());
+    EXPECT_FALSE(PauseMenu::isGamePaused);
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
+    EXPECT_FALSE(WorldClock::Paused());
+    EXPECT_EQ(Globals::LevelRetries, 0);
+    EXPECT_EQ(Globals::RetriesWithoutAds, 0);
+    EXPECT_FALSE(TutorialManager::helpShownThisRun);
+    EXPECT_FALSE(StoreManager::productIdInCart);
+    EXPECT_FALSE(GameServices::IsInitialized);
+    EXPECT_FALSE(GameServices::IsConnected);
+    EXPECT_FALSE(Connectivity::lastInternetAvailability);
+    EXPECT_EQ(&GameServices::Client(), client.get());
 }
 
 }  // namespace

@@ -39,7 +39,6 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         GameManager::ResetStatics();
-        MsgBus::MessageBus::Instance().Clear();
         GameData& gd = GameManager::EnsureGameData();
         gd.settingsInfo->showTutorial = false;
         gd.levelInfo->PrepareNewLevel(1, 1);
@@ -51,8 +50,6 @@ protected:
         level().effectManager = manager;
     }
     void TearDown() override {
-        engine::Time::timeScale = 1;
-        MsgBus::MessageBus::Instance().Clear();
         GameManager::ResetStatics();
         EngineTest::TearDown();
     }

@@ -26,7 +26,6 @@ protected:
     void TearDown() override {
         engine::CommandLine::Clear();
         Globals::ForceKeyboardInput = false;
-        PauseMenu::isGamePaused = false;
         ItemTest::TearDown();
     }
 };

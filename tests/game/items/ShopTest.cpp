@@ -34,7 +34,6 @@ class ShopTest : public menutest::MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
-        StoreManager::Reset();
         Oxlumen::NabberNed::Analytics::AnalyticsManager::SetService(nullptr);
     }
     // The analytics events written so far: name and product.
@@ -46,10 +45,6 @@ protected:
             out.emplace_back(j["event"], j["parameters"].value("ProductID", ""));
         }
         return out;
-    }
-    void TearDown() override {
-        StoreManager::Reset();
-        MenuTest::TearDown();
     }
     void OpenStoreScene() {
         Boot();

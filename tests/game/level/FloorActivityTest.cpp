@@ -16,7 +16,7 @@ namespace {
 class FloorActivityTest : public testsupport::EngineTest {
 protected:
     void TearDown() override {
-        PauseMenu::isGamePaused = false;
+        GameManager::ResetStatics();
         EngineTest::TearDown();
     }
     static std::vector<int> AwakeFloors() {

@@ -29,7 +29,6 @@ class GroundFloorTest : public leveltest::FloorFixture {
 protected:
     void SetUp() override {
         FloorFixture::SetUp();
-        MsgBus::MessageBus::Instance().Clear();
         GameData& gd = GameManager::EnsureGameData();
         gd.settingsInfo->showTutorial = false;
         gd.levelInfo->PrepareNewLevel(1, 1);
@@ -37,10 +36,6 @@ protected:
         ASSERT_TRUE(plan.ok) << plan.error;
         ground = engine::GameObject::Find("Level/GroundFloor");
         ASSERT_TRUE(ground);
-    }
-    void TearDown() override {
-        MsgBus::MessageBus::Instance().Clear();
-        FloorFixture::TearDown();
     }
     level::BuildingPlan plan;
     engine::GameObject* ground = nullptr;

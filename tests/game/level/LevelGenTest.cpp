@@ -31,11 +31,9 @@ protected:
     void SetUp() override {
         FloorFixture::SetUp();
         GameManager::ResetStatics();
-        MsgBus::MessageBus::Instance().Clear();
     }
     void TearDown() override {
         engine::Runtime::Get().Reset();
-        MsgBus::MessageBus::Instance().Clear();
         GameManager::ResetStatics();
         FloorFixture::TearDown();
     }

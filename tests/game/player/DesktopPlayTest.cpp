@@ -33,13 +33,12 @@ protected:
         engine::Input::Reset();
         engine::CommandLine::Clear();
         Globals::ForceKeyboardInput = false;
-        PauseMenu::isGamePaused = false;
+        GameManager::ResetStatics();
     }
     void TearDown() override {
         engine::Input::Reset();
         engine::AudioSystem::SetMuted(false);
-        PauseMenu::isGamePaused = false;
-        engine::Time::timeScale = 1;
+        GameManager::ResetStatics();
         EngineTest::TearDown();
     }
     // Level 1 as the level menu starts it, in a window.

@@ -17,7 +17,6 @@ protected:
     void SetUp() override {
         ServicesTest::SetUp();
         GameManager::EnsureGameData();
-        progress::ResetPlayTimeStamp();
         settings = GameManager::gameData->settingsInfo;
     }
     void TearDown() override {

@@ -40,7 +40,6 @@ protected:
         Globals::SettingsFilePath = dataDir() + "/settings.1.0.8.dat";
         Globals::SettingsFilePathPlaceholder = dataDir() + "/settings.{0}.dat";
         Globals::SaveProgressInCloud = false;
-        progress::ResetPlayTimeStamp();
         engine::Time::time = 0;
         GameManager::ResetStatics();
     }

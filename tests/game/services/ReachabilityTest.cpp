@@ -23,7 +23,6 @@ class ReachabilityTest : public ServicesTest {
 protected:
     void SetUp() override {
         ServicesTest::SetUp();
-        Connectivity::Reset();
         Connectivity::SetProbe([this](const std::string&) {
             ++probes;
             while (hold) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -31,7 +30,6 @@ protected:
         });
     }
     void TearDown() override {
-        Connectivity::Reset();
         Connectivity::SetProbe(nullptr);
         ServicesTest::TearDown();
     }

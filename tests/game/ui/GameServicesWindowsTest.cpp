@@ -178,7 +178,6 @@ TEST_F(GameServicesWindowsTest, EveryWayOfLeavingTheWindowIsOneCancel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         engine::Runtime::Get().Reset();
-        WindowManager::Reset();
         GameManager::ResetStatics();
         GameServices::SetClient(local);
         Boot();

@@ -66,15 +66,10 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         GameManager::ResetStatics();
-        MsgBus::MessageBus::Instance().Clear();
-        WindowManager::Reset();
-        PauseMenu::isGamePaused = false;
-        engine::Time::timeScale = 1;
         engine::Input::Reset();
         engine::Input::SetScreenSize(1280, 720);
         services = std::make_shared<FakeServices>();
         Oxlumen::Gaming::GameServices::SetClient(services);
-        Oxlumen::Networking::Connectivity::Reset();
         Oxlumen::Networking::Connectivity::SetProbe([this](const std::string&) {
             ++probes;
             return internet;
@@ -82,14 +77,9 @@ protected:
     }
     void TearDown() override {
         engine::Runtime::Get().Reset();
-        WindowManager::Reset();
         GameManager::ResetStatics();
-        MsgBus::MessageBus::Instance().Clear();
         Oxlumen::Gaming::GameServices::SetClient(nullptr);
         Oxlumen::Networking::Connectivity::SetProbe([](const std::string&) { return false; });
-        Oxlumen::Networking::Connectivity::Reset();
-        engine::Time::timeScale = 1;
-        PauseMenu::isGamePaused = false;
         engine::Input::Reset();
         EngineTest::TearDown();
     }

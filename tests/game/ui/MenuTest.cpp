@@ -114,7 +114,7 @@ TEST_F(MainMenuTest, NavigationButtonsPressedWhilePausedLeaveTheNextSceneAtNorma
                    Case{"GoToMainMenu", "MainMenuScene"}}) {
         SCOPED_TRACE(c.action);
         engine::Runtime::Get().Reset();
-        WindowManager::Reset();
+        GameManager::ResetStatics();
         Boot();
         PauseMenu::PauseOrUnpause(true);
         ASSERT_EQ(engine::Time::timeScale, 0.0f);

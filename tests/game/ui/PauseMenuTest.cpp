@@ -39,8 +39,6 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         GameManager::ResetStatics();
-        MsgBus::MessageBus::Instance().Clear();
-        PauseMenu::isGamePaused = false;
         engine::Input::Reset();
         engine::Input::SetScreenSize(1280, 720);
         Oxlumen::Networking::Connectivity::SetProbe([](const std::string&) { return false; });
@@ -60,9 +58,7 @@ protected:
     void TearDown() override {
         log_.reset();
         Oxlumen::Networking::Connectivity::SetProbe(nullptr);
-        PauseMenu::isGamePaused = false;
         engine::Input::Reset();
-        MsgBus::MessageBus::Instance().Clear();
         EngineTest::TearDown();
         GameManager::ResetStatics();
     }

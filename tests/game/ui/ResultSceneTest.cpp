@@ -67,8 +67,6 @@ protected:
         Oxlumen::Gaming::GameServices::SetClient(reporting);
         adverts = std::make_shared<FakeAdverts>();
         Advertisement::SetService(adverts);
-        Globals::LevelRetries = 0;
-        Globals::RetriesWithoutAds = 0;
         Globals::SkipAds = false;
         Boot();
         settings().showTutorial = false;
@@ -76,8 +74,6 @@ protected:
     }
     void TearDown() override {
         Advertisement::SetService(nullptr);
-        Globals::LevelRetries = 0;
-        Globals::RetriesWithoutAds = 0;
         MenuTest::TearDown();
     }
     // A level ended with these takings.

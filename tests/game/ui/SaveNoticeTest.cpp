@@ -55,7 +55,6 @@ TEST_F(SaveNoticeTest, StartUpTellsOfADamagedFileAndOfAPreviousRunThatCouldNotSa
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine::Runtime::Get().Reset();
-        WindowManager::Reset();
         GameManager::ResetStatics();
         std::filesystem::remove_all(dataDir());
         std::filesystem::create_directories(dataDir());

@@ -58,9 +58,7 @@ protected:
     // The game quits and starts again on the same data folder.
     void Restart() {
         engine::Runtime::Get().Reset();
-        WindowManager::Reset();
         GameManager::ResetStatics();
-        MsgBus::MessageBus::Instance().Clear();
         engine::Input::Reset();
         engine::Preferences::Reload();
         services = std::make_shared<menutest::FakeServices>();

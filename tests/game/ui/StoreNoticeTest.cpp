@@ -82,7 +82,6 @@ TEST_F(StoreNoticeTest, AStoreProblemAtStartUpIsToldInTheMainMenuAndOnlyDamageCo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Runtime::Get().Reset();
-        WindowManager::Reset();
         EarlierRun();
         if (c.prepare) c.prepare(StorePath());
         GameServices::SetClient(std::make_shared<LocalGameServicesClient>());

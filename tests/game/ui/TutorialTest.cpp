@@ -30,8 +30,6 @@ protected:
     void SetUp() override {
         MenuTest::SetUp();
         engine::CommandLine::Clear();
-        Globals::LevelRetries = 0;
-        Globals::RetriesWithoutAds = 0;
     }
     void TearDown() override {
         engine::CommandLine::Clear();

@@ -112,7 +112,6 @@ TEST_F(WindowManagerTest, ClosingAWindowLetsGoOfWhatItHeldAndNothingElse) {
         Frame({});
         EXPECT_EQ(canvas->transform()->childCount(), 0);
     }
-    WorldClock::Reset();
 }
 
 TEST_F(WindowManagerTest, TheCustomFormIsFoundOnlyAsCustom) {
