@@ -31,6 +31,9 @@ mkfifo "$dir/hold"
 sqlite3 "$store" < "$dir/hold" > /dev/null 2>&1 &
 holder=$!
 exec 3>"$dir/hold"
+# It waits for the probes below: one reading at that moment would make it
+# give up the lock at once.
+echo ".timeout 10000" >&3
 echo "BEGIN EXCLUSIVE;" >&3
 tries=0
 while sqlite3 -cmd ".timeout 0" "$store" "PRAGMA user_version" >/dev/null 2>&1; do
