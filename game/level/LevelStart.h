@@ -5,16 +5,16 @@
 // level (building, floor count, seed, lit or dark, zeroed counters) with the
 // tutorial flag and difficulty the mode asks for, then opens the door's scene.
 //
-//   way in                          mode      door
-//   level menu's level buttons      Normal    Overview
-//   nabber --level N (N > 0)        Normal    Loading
-//   main menu's "TUTORIAL"          Tutorial  Level
-//   nabber --level 0                Tutorial  Loading
-//   pause menu's restart            Restart   Level
-//   result scenes' "TRY AGAIN" etc. Restart   Loading
-//   success scene's "NEXT LEVEL"    Next      Loading
-//   a scene opened by hand          Restart   None
-//   building tools (--dump-building) Normal/Tutorial None
+//   way in                              mode              door
+//   level menu's level buttons          Normal            Overview
+//   nabber --level N (N > 0)            Normal            Loading
+//   main menu's "TUTORIAL"              Tutorial          Level
+//   nabber --level 0                    Tutorial          Loading
+//   pause menu's restart                Restart           Level
+//   result scenes' restart buttons      Restart           Loading
+//   success scene's "NEXT LEVEL"        Next              Loading
+//   a scene opened by hand              Restart           None
+//   building tools (--dump-building)    Normal, Tutorial  None
 
 enum class LevelStartMode {
     // Level 0 with its hints: tutorial flag on, the tutorial difficulty.
