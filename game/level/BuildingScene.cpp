@@ -10,6 +10,7 @@
 #include "level/FloorManager.h"
 #include "level/LevelGen.h"
 #include "level/LevelInfo.h"
+#include "level/LevelStart.h"
 #include "level/LevelParameters.h"
 #include "progress/SettingsInfo.h"
 
@@ -46,9 +47,9 @@ LevelSetup CurrentSetup(const LevelParameters& lp) {
 
 LevelParameters PrepareLevel(const LevelSetup& s, int numFloors) {
     GameData& gd = GameManager::EnsureGameData();
-    gd.settingsInfo->showTutorial = s.tutorial;
+    StartLevel(s.levelNumber, s.tutorial ? LevelStartMode::Tutorial : LevelStartMode::Normal, LevelDoor::None);
+    // The setup's own difficulty, whatever the mode would choose.
     gd.settingsInfo->difficultyLevel = s.difficultyLevel;
-    gd.levelInfo->PrepareNewLevel(gd.buildingNumber, s.levelNumber);
     LevelInfo& info = *gd.levelInfo;
     if (s.seed != info.totalFloors() + 100) info.rnd = std::make_shared<engine::Random>(s.seed);
     info.starFloorsToSkipTop = s.starSkipTop;

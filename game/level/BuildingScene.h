@@ -22,9 +22,9 @@ LevelParameters CurrentLevelParameters();
 // difficulty, floors, lighting, star margins, and the budget of parameters.
 LevelSetup CurrentSetup(const LevelParameters& parameters);
 
-// Prepares GameData for the level (difficulty, tutorial flag, PrepareNewLevel,
-// star margins; a seed other than the level's own replaces the generator) and
-// returns the generation record with the item budget filled in.
+// Prepares GameData for the level (StartLevel with the setup's tutorial flag,
+// then its difficulty and star margins; a seed other than the level's own
+// replaces the generator) and returns the generation record with the item budget filled in.
 LevelParameters PrepareLevel(const LevelSetup& setup, int numFloors = 0);
 
 // Prepares the level and builds it into the current scene; numFloors 0 means

@@ -7,19 +7,16 @@
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
 #include "foundation/Globals.h"
-#include "level/LevelInfo.h"
+#include "level/LevelStart.h"
 #include "progress/SettingsInfo.h"
 
 void DirectLevelStart::Awake() {
     if (!engine::CommandLine::Has("--level")) return;
     GameData& gd = GameManager::EnsureGameData();
     const int level = engine::CommandLine::IntValue("--level", 1);
-    // As the level menu does: a chosen level is not the tutorial (0 is), and
-    // the difficulty follows the player's mode.
     // Development runs (long replays) keep the platforms from catching the hero.
     if (engine::CommandLine::Has("--slow-platforms")) Globals::SlowDownFlyingPlatform = true;
     if (auto& settings = gd.settingsInfo) {
-        settings->showTutorial = level == 0;
         // --difficulty plays this run in that mode; the save keeps the player's own.
         if (auto mode = engine::CommandLine::Value("--difficulty")) {
             if (!settings->savedDifficultyMode) settings->savedDifficultyMode = settings->difficultyMode;
@@ -27,13 +24,11 @@ void DirectLevelStart::Awake() {
                                        : *mode == "Hard" ? DifficultyMode::Hard
                                                          : DifficultyMode::Normal;
         }
-        settings->SetDifficultyLevel();
-        if (level == 0) settings->difficultyLevel = Globals::TutorialDifficulyLevel;
     }
-    gd.levelInfo->PrepareNewLevel(gd.buildingNumber, level);
     engine::Log::Info("--level " + std::to_string(level) + ": going straight to the level");
+    // As the level menu does (0 is the tutorial), but past the overview.
     // Replaces the main menu that GameManager asked for in this same frame.
-    engine::Runtime::Get().LoadScene("LoadingScene");
+    StartLevel(level, level == 0 ? LevelStartMode::Tutorial : LevelStartMode::Normal, LevelDoor::Loading);
 }
 
 NABBER_STARTUP {

@@ -24,6 +24,7 @@
 #include "items/UI_InventorySlot.h"
 #include "level/BuildingScene.h"
 #include "level/LevelInfo.h"
+#include "level/LevelStart.h"
 #include "level/LevelParameters.h"
 #include "player/CameraFollow.h"
 #include "player/OnScreenControls.h"
@@ -45,7 +46,7 @@ void LevelManager::Awake() {
     if (!info.rnd) {
         engine::Log::Warning("LevelScene opened without a prepared level; preparing level " +
                              std::to_string(gd.levelNumber));
-        info.PrepareNewLevel(gd.buildingNumber, gd.levelNumber);
+        StartLevel(gd.levelNumber, LevelStartMode::Restart, LevelDoor::None);
     }
     info.starFloorsToSkipTop = StarFloorsToSkipTop;
     info.starFloorsToSkipBottom = StarFloorsToSkipBottom;
@@ -200,9 +201,7 @@ void LevelManager::RestartLevel() {
     GameData& gd = GameManager::EnsureGameData();
     Report();  // before the counters are reset
     engine::Log::Info("restarting level " + gd.FullLevelNumber());
-    gd.levelInfo->PrepareNewLevel(gd.buildingNumber, gd.levelNumber);
-    PauseMenu::PauseOrUnpause(false);
-    engine::Runtime::Get().LoadScene("LevelScene");
+    StartLevel(gd.levelNumber, LevelStartMode::Restart, LevelDoor::Level);
 }
 
 void LevelManager::OnDestroy() {

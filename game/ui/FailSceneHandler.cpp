@@ -9,6 +9,7 @@
 #include "foundation/GameManager.h"
 #include "foundation/Globals.h"
 #include "level/LevelInfo.h"
+#include "level/LevelStart.h"
 #include "progress/SettingsInfo.h"
 #include "services/Advertisement.h"
 #include "services/AnalyticsManager.h"
@@ -40,7 +41,9 @@ void FailSceneHandler::Start() {
 
 void FailSceneHandler::RestartLevel() { PrepareAndRestartLevel(); }
 
-void FailSceneHandler::PrepareAndRestartLevel() { LevelResults::LoadLevel(GameManager::EnsureGameData().levelNumber); }
+void FailSceneHandler::PrepareAndRestartLevel() {
+    StartLevel(GameManager::EnsureGameData().levelNumber, LevelStartMode::Restart, LevelDoor::Loading);
+}
 
 void FailSceneHandler::PlayAd() {
     auto& service = Advertisement::Service();

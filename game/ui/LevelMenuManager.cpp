@@ -13,6 +13,7 @@
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
 #include "level/LevelInfo.h"
+#include "level/LevelStart.h"
 #include "progress/SettingsInfo.h"
 
 namespace {
@@ -175,11 +176,7 @@ void LevelMenuManager::PlayPageSound() { Play(AudioType::LevelPage); }
 void LevelMenuManager::PlayLockSound() { Play(AudioType::LevelLock); }
 
 void LevelMenuManager::StartLevel(int32_t levelPosition) {
-    GameData& gd = GameManager::EnsureGameData();
-    gd.settingsInfo->showTutorial = false;
-    gd.levelInfo->PrepareNewLevel(gd.buildingNumber, GetLevelNumberByPosition(levelPosition));
-    gd.settingsInfo->SetDifficultyLevel();
-    engine::Runtime::Get().LoadScene("LevelOverviewScene");
+    ::StartLevel(GetLevelNumberByPosition(levelPosition), LevelStartMode::Normal, LevelDoor::Overview);
 }
 
 int32_t LevelMenuManager::GetLevelNumberByPosition(int32_t levelPosition) const {

@@ -9,6 +9,7 @@
 #include "foundation/GameManager.h"
 #include "items/LootCatalogue.h"
 #include "level/LevelInfo.h"
+#include "level/LevelStart.h"
 #include "progress/SettingsInfo.h"
 #include "ui/MenuNavigation.h"
 
@@ -17,7 +18,7 @@ void LevelOverview::Awake() {
     GameData& gd = GameManager::EnsureGameData();
     SettingsInfo& s = *gd.settingsInfo;
     // Opened by hand (--scene LevelOverviewScene): the current level rather than an empty building.
-    if (!gd.levelInfo->rnd) gd.levelInfo->PrepareNewLevel(gd.buildingNumber, gd.levelNumber);
+    if (!gd.levelInfo->rnd) StartLevel(gd.levelNumber, LevelStartMode::Restart, LevelDoor::None);
     // Items an earlier level left unsettled (a killed game) go back first, and
     // nothing stays picked from an overview that was left without playing:
     // the slots here open unticked, so the stock they show is what goes along.

@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/Format.h"
-#include "engine/core/Runtime.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/Enumerations.h"
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
 #include "items/LootCatalogue.h"
 #include "level/LevelInfo.h"
-#include "ui/PauseMenu.h"
 
 namespace {
 int32_t ScoreOf(const LevelInfo& info, CollectibleTypes kind) {
@@ -48,9 +46,3 @@ void LevelResults::ShowLoot(engine::Image* image, engine::Text* name, int32_t le
     if (name) name->SetText(LootCatalogue::Name(gd.LootLevel(levelNumber)));
 }
 
-void LevelResults::LoadLevel(int32_t levelNumber) {
-    GameData& gd = GameManager::EnsureGameData();
-    gd.levelInfo->PrepareNewLevel(gd.buildingNumber, levelNumber);
-    PauseMenu::PauseOrUnpause(false);
-    engine::Runtime::Get().LoadScene("LoadingScene");
-}

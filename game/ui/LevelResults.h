@@ -24,9 +24,4 @@ public:
     static void Write(engine::Text* text, const std::string& value);
     // The level's loot picture (level 0, the tutorial: the first one) and its name.
     static void ShowLoot(engine::Image* image, engine::Text* name, int32_t levelNumber);
-
-    // Prepares level levelNumber of the current building and opens the
-    // loading scene, unpaused: a result scene may start frozen by a hint
-    // window that was never closed.
-    static void LoadLevel(int32_t levelNumber);
 };

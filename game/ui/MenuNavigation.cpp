@@ -4,11 +4,7 @@
 #include "engine/core/Registry.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/core/Runtime.h"
-#include "foundation/GameData.h"
-#include "foundation/GameManager.h"
-#include "foundation/Globals.h"
-#include "level/LevelInfo.h"
-#include "progress/SettingsInfo.h"
+#include "level/LevelStart.h"
 #include "ui/PauseMenu.h"
 
 namespace {
@@ -24,11 +20,7 @@ void MenuNavigation::GoToLevelMenu() { UnpauseAndLoad("LevelMenuScene"); }
 void MenuNavigation::GoToLevelMenuAndUnpause() { GoToLevelMenu(); }
 
 void MenuNavigation::GoToTutorial() {
-    GameData& gd = GameManager::EnsureGameData();
-    if (gd.settingsInfo) gd.settingsInfo->showTutorial = true;
-    gd.levelInfo->PrepareNewLevel(gd.buildingNumber, 0);
-    if (gd.settingsInfo) gd.settingsInfo->difficultyLevel = Globals::TutorialDifficulyLevel;
-    engine::Runtime::Get().LoadScene("LevelScene");
+    StartLevel(0, LevelStartMode::Tutorial, LevelDoor::Level);
 }
 
 void MenuNavigation::GoToSettingsMenu() { UnpauseAndLoad("SettingsMenuScene"); }

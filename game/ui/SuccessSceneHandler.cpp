@@ -13,6 +13,7 @@
 #include "foundation/GameManager.h"
 #include "foundation/Globals.h"
 #include "level/LevelInfo.h"
+#include "level/LevelStart.h"
 #include "progress/SettingsInfo.h"
 #include "services/AchievementManagerGoogle.h"
 #include "services/AnalyticsManager.h"
@@ -107,15 +108,13 @@ void SuccessSceneHandler::ShowStars(int32_t earned) {
     }
 }
 
-void SuccessSceneHandler::RestartLevel() { LevelResults::LoadLevel(GameManager::EnsureGameData().levelNumber); }
+void SuccessSceneHandler::RestartLevel() {
+    StartLevel(GameManager::EnsureGameData().levelNumber, LevelStartMode::Restart, LevelDoor::Loading);
+}
 
 void SuccessSceneHandler::NextLevel() {
     GameData& gd = GameManager::EnsureGameData();
-    if (gd.settingsInfo->showTutorial) {
-        gd.settingsInfo->showTutorial = false;
-        gd.settingsInfo->SetDifficultyLevel();
-    }
-    LevelResults::LoadLevel(std::min(gd.defaultMaximumLevels, gd.levelNumber + 1));
+    StartLevel(std::min(gd.defaultMaximumLevels, gd.levelNumber + 1), LevelStartMode::Next, LevelDoor::Loading);
 }
 
 NABBER_COMPONENT(SuccessSceneHandler, "SuccessSceneHandler") {
