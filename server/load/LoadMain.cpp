@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -22,10 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Log.h"
-#include "engine/platform/Storage.h"
-#include "progress/SettingsInfo.h"
-#include "progress/SettingsInfoCodec.h"
+#include "tools/SampleSave.h"
 
 namespace {
 
@@ -53,28 +49,6 @@ struct Stats {
     std::vector<double> latencies;  // milliseconds, answered attempts
     long retries = 0, failures = 0;
 };
-
-// A save file of the game's own writer. Making a record touches the game's
-// preferences, so the tool keeps a scratch data folder of its own.
-std::string SaveFile(int coins) {
-    static const bool once = [] {
-        static char dir[] = "/tmp/nabber-load-data.XXXXXX";
-        if (mkdtemp(dir)) {
-            engine::Storage::SetDataFolder(dir);
-            std::atexit([] {
-                std::error_code ec;
-                std::filesystem::remove_all(dir, ec);
-            });
-        }
-        engine::Log::SetConsole(false);
-        return true;
-    }();
-    (void)once;
-    SettingsInfo s;
-    s.coinBalance = coins;
-    auto b = progress::EncodeSettings(s);
-    return std::string(b.begin(), b.end());
-}
 
 class Worker {
 public:
@@ -228,7 +202,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < o.players; ++i) {
         Player& p = players[static_cast<size_t>(i)];
         p.name = "load " + run + " " + std::to_string(i);
-        for (int k = 0; k < 2; ++k) p.files[k] = SaveFile(i * 2 + k);
+        for (int k = 0; k < 2; ++k) p.files[k] = SampleSave(i * 2 + k);
     }
 
     std::vector<std::unique_ptr<Worker>> workers;

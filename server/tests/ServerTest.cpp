@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
@@ -17,10 +16,7 @@
 
 #include "Crypto.h"
 #include "ScoreCap.h"
-#include "engine/core/Log.h"
-#include "engine/platform/Storage.h"
-#include "progress/SettingsInfo.h"
-#include "progress/SettingsInfoCodec.h"
+#include "tools/SampleSave.h"
 
 namespace {
 
@@ -69,27 +65,9 @@ private:
 // A save file of the game's own writer; the same bytes for the same coins
 // (a record is stamped with the time it is made).
 std::string SaveBytes(int coins) {
-    // Making a record touches the game's preferences: a scratch folder keeps
-    // the machine's own out of it.
-    static const bool once = [] {
-        static char dir[] = "/tmp/nabber-server-test-data.XXXXXX";
-        if (mkdtemp(dir)) {
-            engine::Storage::SetDataFolder(dir);
-            std::atexit([] {
-                std::error_code ec;
-                std::filesystem::remove_all(dir, ec);
-            });
-        }
-        engine::Log::SetConsole(false);
-        return true;
-    }();
-    (void)once;
     static std::map<int, std::string> made;
     if (auto it = made.find(coins); it != made.end()) return it->second;
-    SettingsInfo s;
-    s.coinBalance = coins;
-    auto b = progress::EncodeSettings(s);
-    return made[coins] = std::string(b.begin(), b.end());
+    return made[coins] = SampleSave(coins);
 }
 
 class ServerTest : public ::testing::Test {
