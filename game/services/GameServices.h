@@ -8,6 +8,7 @@
 
 #include "progress/Achievement.h"
 #include "services/GameServicesScreens.h"
+#include "services/ICloudRecord.h"
 #include "services/ISavedGameClient.h"
 #include "services/SaveGameData.h"
 #include "services/Score.h"
@@ -75,6 +76,22 @@ public:
     // What made the last sign-in fail, when the client can tell more than
     // its status; none after a success or a plain refusal.
     virtual std::optional<SignInTrouble> LastSignInTrouble() const { return std::nullopt; }
+
+    // The progress record's copy across devices, or null when the provider
+    // keeps none (the local provider).
+    virtual ICloudRecord* CloudRecord() { return nullptr; }
+
+    // Linking a second device to this player: one device asks for a short
+    // code and shows it, the other claims it and from then on signs in as the
+    // same player. done gets the code (or the claim's success) and, on
+    // failure, a short reason in the player's words.
+    virtual bool CanLinkDevices() const { return false; }
+    virtual void CreateLinkCode(std::function<void(bool ok, const std::string& codeOrReason)> done) {
+        if (done) done(false, "NOT AVAILABLE");
+    }
+    virtual void ClaimLinkCode(const std::string& code, std::function<void(bool ok, const std::string& reason)> done) {
+        if (done) done(false, "NOT AVAILABLE");
+    }
 };
 
 // The one static wrapper around the platform game service: initialization,
