@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/platform/SdlBackend.h"
 #include "engine/render/SdlRenderDevice.h"
@@ -131,6 +132,19 @@ void SignIn(Checker& check) {
     check.Frames(1);
 }
 
+// The settings hide some buttons on some runs (the device links of a
+// provider that keeps players on a server, the tester of --developer): all
+// of them must fit at once too.
+void ShowEveryButton(Checker& check) {
+    const char* hidden[] = {"LinkDevice", "EnterCode", "Tester"};
+    engine::GameObject* canvas = engine::GameObject::Find("Canvas");
+    if (!canvas) return;
+    for (const char* name : hidden)
+        if (engine::Transform* t = canvas->transform()->Find(name)) t->gameObject()->SetActive(true);
+    check.Frames(2);
+    check.Check("SettingsMenuScene-every-button");
+}
+
 }  // namespace
 
 int RunLayoutCheck(const Options& options) {
@@ -177,6 +191,7 @@ int RunLayoutCheck(const Options& options) {
                 continue;
             }
             check.Check(scene);
+            if (scene == "SettingsMenuScene") ShowEveryButton(check);
             if (scene != "MainMenuScene") continue;
             SignIn(check);
             // Every window over the main menu, one at a time.

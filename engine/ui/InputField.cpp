@@ -1,5 +1,6 @@
 #include "engine/ui/InputField.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -67,6 +68,8 @@ void InputField::Type(const std::string& typed) {
         std::string ch = typed.substr(i, len);
         i += len;
         if (c < 0x20 || c == 0x7f) continue;
+        if (lettersAndDigitsOnly && !(len == 1 && std::isalnum(c))) continue;
+        if (upperCase && len == 1) ch[0] = static_cast<char>(std::toupper(c));
         if (static_cast<int>(text_.size() + ch.size()) > characterLimit) break;
         text_ += ch;
     }
@@ -134,6 +137,8 @@ NABBER_COMPONENT(InputField, "InputField") {
     t.Base("Selectable")
         .Field("textComponent", &InputField::textComponent)
         .Field("characterLimit", &InputField::characterLimit)
+        .Field("lettersAndDigitsOnly", &InputField::lettersAndDigitsOnly)
+        .Field("upperCase", &InputField::upperCase)
         .Field("onSubmit", &InputField::onSubmit)
         .Property("text", &InputField::SetText);
 }

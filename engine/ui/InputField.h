@@ -19,6 +19,9 @@ class InputField : public Selectable {
 public:
     Ref<Text> textComponent;
     int characterLimit = 32;  // in bytes of UTF-8, whole characters only
+    // A code's field: only ASCII letters and digits enter, and letters as capitals.
+    bool lettersAndDigitsOnly = false;
+    bool upperCase = false;
     std::vector<ActionBinding> onSubmit;
     Listeners<> submitListeners;
 

@@ -21,6 +21,9 @@
 #include "progress/GamePreferences.h"
 #include "progress/SettingsInfo.h"
 #include "services/GameServices.h"
+#include "ui/DeviceLinkWindows.h"
+#include "ui/UIWindow.h"
+#include "ui/WindowManager.h"
 
 using Oxlumen::Gaming::GameServicesConnectEventArgs;
 
@@ -58,6 +61,12 @@ std::string Upper(std::string s) {
 
 NABBER_STARTUP {
     engine::CommandLine::AddOption({"--developer", "", "offer the tester scene of the game services in the settings", nullptr});
+    engine::CommandLine::AddOption({"--preview-link-code", "CODE",
+                                    "with --developer: the settings open the linking window showing CODE, to look at it",
+                                    nullptr});
+    engine::CommandLine::AddOption({"--preview-enter-code", "TEXT",
+                                    "with --developer: the settings open the window that takes a code, TEXT typed",
+                                    nullptr});
 }
 
 bool SettingsSceneManager::DeveloperMode() { return engine::CommandLine::Has("--developer"); }
@@ -77,6 +86,12 @@ void SettingsSceneManager::Awake() {
     if (auto* title = connectToGameServicesTitle.get()) title->SetText(kConnectTitle);
     // A developer screen: offered only to a game started with --developer.
     if (auto* tester = openTesterObject.get()) tester->SetActive(DeveloperMode());
+    // Only a provider that keeps players on a server can link devices.
+    const bool linking = Oxlumen::Gaming::GameServices::Client().CanLinkDevices() ||
+                         (DeveloperMode() && (engine::CommandLine::Has("--preview-link-code") ||
+                                              engine::CommandLine::Has("--preview-enter-code")));
+    if (auto* g = linkDeviceObject.get()) g->SetActive(linking);
+    if (auto* g = enterCodeObject.get()) g->SetActive(linking);
 
     // This device's choices are shown as they are; nothing needs applying.
     if (auto* t = reducedFlashingToggle.get()) t->SetIsOnWithoutNotify(GamePreferences::reducedFlashing());
@@ -90,6 +105,20 @@ void SettingsSceneManager::Awake() {
 
 void SettingsSceneManager::Start() {
     if (GameManager::musicManager) GameManager::musicManager->PlayMusicClip(MusicType::MainMenu);
+    if (DeveloperMode()) OpenPreviews();
+}
+
+void SettingsSceneManager::OpenPreviews() {
+    if (auto code = engine::CommandLine::Value("--preview-link-code")) {
+        UIWindow* w = WindowManager::OpenWindow(WindowType::Custom, -1, devicelink::kCodeWindow, "LINK DEVICE");
+        if (auto* content = w ? w->gameObject()->GetComponentInChildren<LinkCodeWindow>() : nullptr)
+            content->ShowCode(*code);
+    }
+    if (auto text = engine::CommandLine::Value("--preview-enter-code")) {
+        UIWindow* w = WindowManager::OpenWindow(WindowType::Custom, -1, devicelink::kEnterWindow, "ENTER CODE");
+        if (auto* content = w ? w->gameObject()->GetComponentInChildren<EnterCodeWindow>() : nullptr)
+            if (auto* field = content->codeField.get()) field->SetText(*text);
+    }
 }
 
 void SettingsSceneManager::OnDisable() {
@@ -227,6 +256,15 @@ void SettingsSceneManager::OpenMainMenu() {
 
 void SettingsSceneManager::OpenTester() { engine::Runtime::Get().LoadScene("TesterScene"); }
 
+void SettingsSceneManager::LinkDevice() {
+    UIWindow* w = WindowManager::OpenWindow(WindowType::Custom, -1, devicelink::kCodeWindow, "LINK DEVICE");
+    if (auto* content = w ? w->gameObject()->GetComponentInChildren<LinkCodeWindow>() : nullptr) content->Request();
+}
+
+void SettingsSceneManager::EnterLinkCode() {
+    WindowManager::OpenWindow(WindowType::Custom, -1, devicelink::kEnterWindow, "ENTER CODE");
+}
+
 void SettingsSceneManager::OnReducedFlashingToggleChanged(bool on) { GamePreferences::set_reducedFlashing(on); }
 
 void SettingsSceneManager::OnFullscreenToggleChanged(bool on) { GamePreferences::set_fullscreen(on); }
@@ -329,6 +367,8 @@ NABBER_COMPONENT(SettingsSceneManager, "SettingsSceneManager") {
         .Field("difficultyLevelNormal", &SettingsSceneManager::difficultyLevelNormal)
         .Field("difficultyLevelHard", &SettingsSceneManager::difficultyLevelHard)
         .Field("openTesterObject", &SettingsSceneManager::openTesterObject)
+        .Field("linkDeviceObject", &SettingsSceneManager::linkDeviceObject)
+        .Field("enterCodeObject", &SettingsSceneManager::enterCodeObject)
         .Field("reducedFlashingToggle", &SettingsSceneManager::reducedFlashingToggle)
         .Field("fullscreenToggle", &SettingsSceneManager::fullscreenToggle)
         .Field("keyTexts", &SettingsSceneManager::keyTexts)
@@ -347,6 +387,8 @@ NABBER_COMPONENT(SettingsSceneManager, "SettingsSceneManager") {
         .Action("DisconnectFromGameServices", &SettingsSceneManager::DisconnectFromGameServices)
         .Action("OpenMainMenu", &SettingsSceneManager::OpenMainMenu)
         .Action("OpenTester", &SettingsSceneManager::OpenTester)
+        .Action("LinkDevice", &SettingsSceneManager::LinkDevice)
+        .Action("EnterLinkCode", &SettingsSceneManager::EnterLinkCode)
         .Action("OnReducedFlashingToggleChanged", &SettingsSceneManager::OnReducedFlashingToggleChanged)
         .Action("OnFullscreenToggleChanged", &SettingsSceneManager::OnFullscreenToggleChanged)
         .Action("RebindKey", &SettingsSceneManager::RebindKey)

@@ -28,6 +28,8 @@ public:
     float difficultyLevelNormal = 2.0f;
     float difficultyLevelHard = 3.0f;
     engine::Ref<engine::GameObject> openTesterObject;
+    // Linking another device: shown only where the provider can link devices.
+    engine::Ref<engine::GameObject> linkDeviceObject, enterCodeObject;
 
     // This device's choices, kept in the preferences.
     engine::Ref<engine::Toggle> reducedFlashingToggle, fullscreenToggle;
@@ -60,6 +62,9 @@ public:
     void DisconnectFromGameServices();
     void OpenMainMenu();
     void OpenTester();
+    // The window with this device's code, and the one that takes another's.
+    void LinkDevice();
+    void EnterLinkCode();
 
     void OnReducedFlashingToggleChanged(bool on);
     void OnFullscreenToggleChanged(bool on);
@@ -83,6 +88,7 @@ private:
     void ShowOnScreenButtons();
     void EndCapture(const std::string& message);
     void StopListening();
+    void OpenPreviews();
 
     HeroKey capturing_ = HeroKey::Count;
     int captureFrame_ = -1;

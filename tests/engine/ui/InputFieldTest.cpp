@@ -117,6 +117,26 @@ TEST_F(InputFieldTest, EnterSubmitsOnlyWithTheFocusAndSpaceIsNoGamepadPress) {
     EXPECT_EQ(f->text(), "Ned x");
 }
 
+// A code's field: only ASCII letters and digits, letters as capitals, from
+// the keyboard and from the page's box alike.
+TEST_F(InputFieldTest, ACodesFieldTakesOnlyLettersAndDigitsAsCapitals) {
+    InputField* f = field();
+    f->lettersAndDigitsOnly = true;
+    f->upperCase = true;
+    f->SetText("");
+    Frame({TextEvent("ab-c 1\xC3\xA9" "2")});
+    EXPECT_EQ(f->text(), "ABC12");
+    f->SetText("x9_y!zzzzzz");
+    EXPECT_EQ(f->text(), "X9YZZZZZ");  // cleaned first, then the limit of 8
+    TextEntry::SetHost([](bool, Rect, const std::string&) {});
+    Frame({});
+    TextEntry::FromPage("q r-s", TextEntry::PageEvent::Changed);
+    Frame({});
+    EXPECT_EQ(f->text(), "QRS");
+    TextEntry::SetHost(nullptr);
+    TextEntry::Reset();
+}
+
 TEST_F(InputFieldTest, AFieldUnderAnotherPanelTakesNothing) {
     GameObject* top = uitest::MakeRect("Top", GameObject::Find("Canvas"), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
                                        {0, 0}, {200, 100});

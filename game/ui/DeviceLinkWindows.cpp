@@ -1,0 +1,97 @@
+#include "ui/DeviceLinkWindows.h"
+
+#include <cctype>
+
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "services/GameServices.h"
+
+namespace devicelink {
+
+std::string CleanCode(const std::string& typed) {
+    std::string code;
+    for (char c : typed) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80 || !std::isalnum(u)) continue;
+        code += static_cast<char>(std::toupper(u));
+        if (code.size() == kCodeLength) break;
+    }
+    return code;
+}
+
+}  // namespace devicelink
+
+namespace {
+// A reason the service left empty still tells the player that it failed.
+std::string Reason(const std::string& reason) { return reason.empty() ? devicelink::kNoReason : reason; }
+}  // namespace
+
+void LinkCodeWindow::Request() {
+    if (waiting_) return;
+    waiting_ = true;
+    if (auto* t = codeText.get()) t->SetText("");
+    if (auto* t = messageText.get()) t->SetText(devicelink::kAsking);
+    engine::Ref<LinkCodeWindow> self(this);
+    Oxlumen::Gaming::GameServices::Client().CreateLinkCode([self](bool ok, const std::string& codeOrReason) {
+        LinkCodeWindow* window = self.get();
+        if (!window) return;  // closed meanwhile
+        if (ok) window->ShowCode(codeOrReason);
+        else window->ShowFailure(codeOrReason);
+    });
+}
+
+void LinkCodeWindow::ShowCode(const std::string& code) {
+    waiting_ = false;
+    if (auto* t = codeText.get()) t->SetText(code);
+    if (auto* t = messageText.get()) t->SetText(devicelink::kEnterWithin);
+}
+
+void LinkCodeWindow::ShowFailure(const std::string& reason) {
+    waiting_ = false;
+    engine::Log::Info("Game services: no link code: " + reason);
+    if (auto* t = codeText.get()) t->SetText("");
+    if (auto* t = messageText.get()) t->SetText(Reason(reason));
+}
+
+void EnterCodeWindow::Confirm() {
+    if (waiting_) return;  // one claim at a time
+    engine::InputField* field = codeField.get();
+    const std::string code = devicelink::CleanCode(field ? field->text() : std::string());
+    if (code.size() != devicelink::kCodeLength) return SetMessage(devicelink::kCodeTooShort);
+    waiting_ = true;
+    if (auto* b = okButton.get()) b->SetInteractable(false);
+    SetMessage(devicelink::kAsking);
+    engine::Ref<EnterCodeWindow> self(this);
+    Oxlumen::Gaming::GameServices::Client().ClaimLinkCode(code, [self](bool ok, const std::string& reason) {
+        if (EnterCodeWindow* window = self.get()) window->Answered(ok, reason);
+    });
+}
+
+void EnterCodeWindow::Answered(bool ok, const std::string& reason) {
+    waiting_ = false;
+    if (ok) {
+        engine::Log::Info("Game services: this device is linked");
+        SetMessage(devicelink::kLinked);
+        // Linked: nothing is left to claim here.
+        if (auto* f = codeField.get()) f->SetInteractable(false);
+        return;
+    }
+    engine::Log::Info("Game services: the link code was not taken: " + reason);
+    SetMessage(Reason(reason));
+    if (auto* b = okButton.get()) b->SetInteractable(true);
+}
+
+void EnterCodeWindow::SetMessage(const std::string& message) {
+    if (auto* t = messageText.get()) t->SetText(message);
+}
+
+NABBER_COMPONENT(LinkCodeWindow, "LinkCodeWindow") {
+    t.Field("codeText", &LinkCodeWindow::codeText).Field("messageText", &LinkCodeWindow::messageText);
+}
+
+NABBER_COMPONENT(EnterCodeWindow, "EnterCodeWindow") {
+    t.Field("codeField", &EnterCodeWindow::codeField)
+        .Field("okButton", &EnterCodeWindow::okButton)
+        .Field("messageText", &EnterCodeWindow::messageText)
+        .Action("Confirm", &EnterCodeWindow::Confirm);
+}
