@@ -150,10 +150,14 @@ bool Untouched(const SettingsInfo& s) {
     return s.lastLevelPassed == 0 && s.coinBalance == 0 && s.rewardsAccepted == 0 && s.achievements.empty();
 }
 
+// A copy that shares no entry with s.
 std::shared_ptr<SettingsInfo> Copy(const SettingsInfo& s) {
-    auto copy = DecodeSettings(EncodeSettings(s));
-    copy->difficultyLevel = s.difficultyLevel;
-    copy->savedDifficultyMode = s.savedDifficultyMode;
+    auto copy = std::make_shared<SettingsInfo>(s);
+    for (ScoreList* list : {&copy->easyScores, &copy->normalScores, &copy->hardScores})
+        for (auto& e : *list)
+            if (e) e = std::make_shared<Score>(*e);
+    for (auto& a : copy->achievements)
+        if (a) a = std::make_shared<Oxlumen::Gaming::Achievement>(*a);
     return copy;
 }
 
@@ -177,7 +181,11 @@ void Install(std::shared_ptr<SettingsInfo> record) {
     if (!GameManager::gameData) return;
     // Ours now: a record with another device's identifier would be refused at the next start.
     record->DeviceId = engine::DeviceId::Get();
-    if (old) record->savedDifficultyMode = old->savedDifficultyMode;
+    // A run playing in another mode than the stored one (nabber --difficulty) goes on in it.
+    if (old && old->savedDifficultyMode) {
+        record->savedDifficultyMode = record->difficultyMode;
+        record->difficultyMode = old->difficultyMode;
+    }
     record->SetDifficultyLevel();
     GameManager::gameData->settingsInfo = record;
     R().installing = true;
