@@ -247,6 +247,14 @@ bool Settle(const std::string& account, CloudStatus status, const std::vector<ui
         engine::Log::Info("The progress is in step with the cloud copy");
         return false;
     }
+    if (localChanged && bytes == SettingsInfo::ToByteArray(*live)) {
+        // Our own last write, whose answer did not come back before the game quit.
+        engine::Log::Info("The cloud copy (revision " + std::to_string(revision) + ") is this device's own");
+        Remember(account, revision, live->lastDateSaved.ticks);
+        St().pending = false;
+        SaveState();
+        return false;
+    }
     if (!localChanged) {
         engine::Log::Info("The progress is taken from the cloud copy (revision " + std::to_string(revision) + ")");
         Install(cloud);

@@ -37,6 +37,7 @@ public:
     std::map<std::string, Slot> slots;
     std::string account = "player-7";
     bool offline = false;
+    bool answersLost = false;  // writes land, but the game quits before the answer
     int reads = 0, writes = 0;
     std::function<void()> handler;
 
@@ -62,7 +63,7 @@ public:
             int64_t current = slots.count(slot) ? slots[slot].revision : 0;
             if (current != baseRevision) return done(CloudStatus::Conflict, current);
             slots[slot] = {bytes, current + 1};
-            done(CloudStatus::Ok, current + 1);
+            if (!answersLost) done(CloudStatus::Ok, current + 1);
         });
     }
     void SetOnlineHandler(std::function<void()> h) override { handler = std::move(h); }
@@ -347,6 +348,22 @@ TEST_F(CloudSyncTest, AnUploadPendingAtQuitIsSentAtTheNextStart) {
     EXPECT_FALSE(progress::cloud::UploadPending());
     EXPECT_TRUE(log.Contains("OXLUMEN-LOG - SaveSettingsInGoogleCloud GameManager.gameServices.SaveGame Success"));
     EXPECT_TRUE(Beside("desktop", "older").empty());
+}
+
+TEST_F(CloudSyncTest, AWriteWhoseAnswerWasLostIsKnownAsOurOwnAtTheNextStart) {
+    Start("desktop");
+    cloud.answersLost = true;
+    Pass(2, 1, 40);
+    ASSERT_TRUE(Passed(*CloudRecord(), 2));
+
+    cloud.answersLost = false;
+    const int writes = cloud.writes;
+    Start("desktop");
+    EXPECT_EQ(cloud.writes, writes);
+    EXPECT_FALSE(progress::cloud::UploadPending());
+    EXPECT_TRUE(Beside("desktop", "older").empty()) << "nothing to merge with itself";
+    Pass(3, 1, 40);
+    EXPECT_TRUE(Passed(*CloudRecord(), 3)) << "the next save goes up with the known revision";
 }
 
 TEST_F(CloudSyncTest, WithoutCloudModeNoCopyIsReadOrWritten) {
