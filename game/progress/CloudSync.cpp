@@ -379,7 +379,7 @@ bool UploadPending() {
     return St().pending;
 }
 
-bool HasCloudRecord() { return Record() != nullptr; }
+bool KeepsRecordAcrossDevices() { return Record() || !GameServices::Client().SavedGame(); }
 
 void Attach() {
     ICloudRecord* record = Record();
@@ -409,8 +409,7 @@ void Reconcile() {
 void AfterSave(const SettingsInfo&) {
     if (R().installing) return;
     ICloudRecord* record = Record();
-    if (!record) return;
-    const std::string account = record->Account();
+    const std::string account = record ? record->Account() : std::string();
     if (account.empty() || R().reconciledAccount != account) {
         // The cloud copy is not read yet: a record sent now could replace real progress.
         SetPending(true);

@@ -25,8 +25,9 @@ void Attach();
 // Reads the cloud copy and settles it with the live record.
 void Reconcile();
 
-// Whether the active provider keeps a copy across devices.
-bool HasCloudRecord();
+// Whether the active provider keeps a copy across devices (signed in or
+// not): it has a copy now, or it has no saved games.
+bool KeepsRecordAcrossDevices();
 // After a save of settingsInfo in cloud mode: uploads it when this run has
 // reconciled with the signed-in account, otherwise only marks the upload as
 // pending (sent by the next reconcile, also after a restart).

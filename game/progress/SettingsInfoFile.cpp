@@ -336,7 +336,10 @@ bool SettingsInfo::SaveSettings() {
     // The local file is written in cloud mode too: the game plays offline,
     // and the cloud copy may be unreachable or not read yet.
     bool saved = SaveSettingsLocally();
-    if (progress::cloud::HasCloudRecord())
+    // A provider that keeps the record across devices gets it through the
+    // sync (also while signed out: it is marked to go later); one with only
+    // saved games through those.
+    if (progress::cloud::KeepsRecordAcrossDevices())
         progress::cloud::AfterSave(*this);
     else
         progress::cloud::UploadToSavedGame(*this);

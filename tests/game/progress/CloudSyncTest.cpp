@@ -90,12 +90,15 @@ public:
     explicit CloudClient(FakeCloud* cloud) : cloud_(cloud) {}
     void Initialize(bool) override {}
     void Authenticate(SignInInteractivity, std::function<void(SignInStatus)> done) override {
+        signedIn = true;
         done(SignInStatus::Success);
     }
-    void SignOut() override {}
+    void SignOut() override { signedIn = false; }
     bool NeedsNetwork() const override { return false; }
-    bool IsAuthenticated() const override { return true; }
-    ICloudRecord* CloudRecord() override { return cloud_; }
+    bool IsAuthenticated() const override { return signedIn; }
+    // Like the network provider: a copy only while signed in, and no saved games.
+    ICloudRecord* CloudRecord() override { return signedIn ? cloud_ : nullptr; }
+    bool signedIn = false;
 
 private:
     FakeCloud* cloud_;
@@ -106,7 +109,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         Globals::SaveProgressInCloud = true;
-        GameServices::SetClient(std::make_shared<CloudClient>(&cloud));
+        client = std::make_shared<CloudClient>(&cloud);
+        GameServices::SetClient(client);
     }
     void TearDown() override {
         Globals::SaveProgressInCloud = false;
@@ -120,8 +124,9 @@ protected:
 
     // A start of the game on a device's data folder, signed in, as the game
     // orders it: the sign-in, then the load step, then the answers arrive.
-    std::shared_ptr<SettingsInfo> Start(const std::string& device, bool optedIn = true) {
+    std::shared_ptr<SettingsInfo> Start(const std::string& device, bool optedIn = true, bool signIn = true) {
         GameServices::ForgetConnection();
+        client->signedIn = false;
         GameManager::ResetStatics();
         fs::create_directories(Folder(device));
         engine::Storage::SetDataFolder(Folder(device));
@@ -133,7 +138,7 @@ protected:
         GameManager::gameData = std::make_shared<GameData>();
         auto fresh = GameManager::gameData->settingsInfo;
         fresh->set_optedInGameServicesCloud(optedIn);
-        GameServices::Connect(true, nullptr);
+        if (signIn) GameServices::Connect(true, nullptr);
         fresh->LoadSettings();
         cloud.Flush();
         return Live();
@@ -194,6 +199,7 @@ protected:
     engine::ScopedClock clock{engine::DateTime::FromParts(2026, 12, 24, 20, 0, 0)};
     engine::LogCapture log;
     FakeCloud cloud;
+    std::shared_ptr<CloudClient> client;
 };
 
 TEST_F(CloudSyncTest, FirstDeviceUploadsAndASecondFreshDeviceOpensWithItsProgress) {
@@ -341,10 +347,16 @@ TEST_F(CloudSyncTest, AnUploadPendingAtQuitIsSentAtTheNextStart) {
     EXPECT_TRUE(progress::cloud::UploadPending());
     EXPECT_TRUE(log.Contains("OXLUMEN-LOG - SaveSettingsInGoogleCloud GameManager.gameServices.SaveGame NO Success"));
 
+    // The next start, the server still away: no sign-in at all.
+    Start("desktop", true, /*signIn=*/false);
+    Pass(5, 1, 20);
+    EXPECT_TRUE(progress::cloud::UploadPending());
+
     cloud.offline = false;
     log.Clear();
     Start("desktop");
     EXPECT_TRUE(Passed(*CloudRecord(), 4));
+    EXPECT_TRUE(Passed(*CloudRecord(), 5));
     EXPECT_FALSE(progress::cloud::UploadPending());
     EXPECT_TRUE(log.Contains("OXLUMEN-LOG - SaveSettingsInGoogleCloud GameManager.gameServices.SaveGame Success"));
     EXPECT_TRUE(Beside("desktop", "older").empty());
