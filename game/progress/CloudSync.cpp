@@ -197,6 +197,13 @@ void Remember(const std::string& account, int64_t revision, int64_t savedTicks) 
     St().accounts[AccountKey(account)] = {true, revision, savedTicks, 0};
 }
 
+void Adopt(const std::string& account, std::shared_ptr<SettingsInfo> cloud, int64_t revision) {
+    Install(std::move(cloud));
+    Remember(account, revision, Live()->lastDateSaved.ticks);
+    St().pending = false;
+    SaveState();
+}
+
 // Decides on a read of the cloud copy; true when an upload is under way.
 bool Settle(const std::string& account, CloudStatus status, const std::vector<uint8_t>& bytes, int64_t revision) {
     auto live = Live();
@@ -235,12 +242,20 @@ bool Settle(const std::string& account, CloudStatus status, const std::vector<ui
         SaveState();
         return false;
     }
+    R().reconciledAccount = account;
+    if (Untouched(*live) && !Untouched(*cloud)) {
+        // A record started anew (the save file lost or unreadable, with no
+        // backup) is never progress to send over what the cloud holds.
+        engine::Log::Info("This device's record is new; the progress is taken from the cloud copy (revision " +
+                          std::to_string(revision) + ")");
+        Adopt(account, cloud, revision);
+        return false;
+    }
     // A device that never synced with this account has changed its record
     // only when it holds something earned; its fresh record is not progress.
     const bool cloudChanged = !everSynced || known->revision != revision;
     const bool localChanged =
         everSynced ? St().pending || live->lastDateSaved.ticks != known->savedTicks : !Untouched(*live);
-    R().reconciledAccount = account;
 
     if (!cloudChanged) {
         if (localChanged) return Upload(revision);
@@ -257,10 +272,7 @@ bool Settle(const std::string& account, CloudStatus status, const std::vector<ui
     }
     if (!localChanged) {
         engine::Log::Info("The progress is taken from the cloud copy (revision " + std::to_string(revision) + ")");
-        Install(cloud);
-        Remember(account, revision, Live()->lastDateSaved.ticks);
-        St().pending = false;
-        SaveState();
+        Adopt(account, cloud, revision);
         return false;
     }
     // Both played since the last sync: nothing passed or earned may go.

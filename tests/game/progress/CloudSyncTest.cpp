@@ -17,6 +17,7 @@
 #include "foundation/Globals.h"
 #include "progress/CloudSync.h"
 #include "progress/SaveFile.h"
+#include "progress/SaveState.h"
 #include "progress/SettingsInfo.h"
 #include "progress/SettingsInfoCodec.h"
 #include "services/GameServices.h"
@@ -376,6 +377,23 @@ TEST_F(CloudSyncTest, AWriteWhoseAnswerWasLostIsKnownAsOurOwnAtTheNextStart) {
     EXPECT_TRUE(Beside("desktop", "older").empty()) << "nothing to merge with itself";
     Pass(3, 1, 40);
     EXPECT_TRUE(Passed(*CloudRecord(), 3)) << "the next save goes up with the known revision";
+}
+
+TEST_F(CloudSyncTest, ARecordStartedAnewAfterTheSaveFileWasLostTakesTheCloudCopy) {
+    Start("desktop");
+    Pass(1, 3, 500);
+    Pass(2, 1, 100);
+    const int64_t revision = CloudRevision();
+    // The save file and its backup are gone; the device starts a new record.
+    fs::remove(SavePath("desktop"));
+    fs::remove(progress::BackupPathOf(SavePath("desktop")));
+    auto s = Start("desktop");
+    EXPECT_EQ(CloudRevision(), revision) << "the new record must not replace the progress in the cloud";
+    EXPECT_TRUE(Passed(*s, 1));
+    EXPECT_TRUE(Passed(*s, 2));
+    EXPECT_TRUE(Passed(*progress::DecodeSettings(Bytes(SavePath("desktop"))), 2));
+    Pass(3, 1, 10);
+    EXPECT_TRUE(Passed(*CloudRecord(), 3)) << "later saves go up again";
 }
 
 TEST_F(CloudSyncTest, WithoutCloudModeNoCopyIsReadOrWritten) {
