@@ -396,6 +396,17 @@ TEST_F(CloudSyncTest, ARecordStartedAnewAfterTheSaveFileWasLostTakesTheCloudCopy
     EXPECT_TRUE(Passed(*CloudRecord(), 3)) << "later saves go up again";
 }
 
+TEST_F(CloudSyncTest, AnUnreadableSaveFileInCloudModeIsRestoredFromItsBackup) {
+    Start("desktop");
+    Pass(1, 2, 100);
+    Pass(2, 2, 100);  // the file with level 1 becomes the backup
+    ASSERT_TRUE(engine::Storage::WriteAtomic(SavePath("desktop"), std::vector<uint8_t>{9, 9, 9}));
+    cloud.offline = true;
+    auto s = Start("desktop");
+    EXPECT_TRUE(Passed(*s, 1));
+    EXPECT_EQ(Beside("desktop", "unreadable").size(), 1u);
+}
+
 TEST_F(CloudSyncTest, WithoutCloudModeNoCopyIsReadOrWritten) {
     // The default configuration (switch off), and the switch on without the player's opt-in.
     for (bool switchOn : {false, true}) {
