@@ -19,6 +19,10 @@ void SetSavedInCloud(bool value) { SettingsInfo(SettingsInfo::ZeroInit{}).set_sa
 
 void SaveSettingsInGoogleCloud(SettingsInfo& settingsInfo) {
     StampForSave(settingsInfo);
+    UploadToSavedGame(settingsInfo);
+}
+
+void UploadToSavedGame(const SettingsInfo& settingsInfo) {
     Oxlumen::Gaming::SaveGameData data;
     data.Filename = Globals::SettingsFileName;
     data.Description =
@@ -46,7 +50,8 @@ std::shared_ptr<SettingsInfo> GetSettingsFromGoogleCloud(SettingsInfo& settingsI
         LogLine("GetSettingsFromGoogleCloud returning null settingsInfo.");
         return nullptr;
     }
-    SaveSettingsInGoogleCloud(*stored);
+    // Not uploaded here: the cloud copy may hold newer progress that has not
+    // been read yet; the sync sends this record once it has compared the two.
     return stored;
 }
 

@@ -9,9 +9,11 @@ class SettingsInfo;
 namespace progress::cloud {
 
 // Uploads the record (stamped like a local save); the outcome sets
-// savedInGameServicesCloud. The local file is not written.
+// savedInGameServicesCloud. The local file is not written here.
 void SaveSettingsInGoogleCloud(SettingsInfo& settingsInfo);
-// The record to load in cloud mode, or null: the local file, uploaded again.
+// The same upload of a record already stamped by its local save.
+void UploadToSavedGame(const SettingsInfo& settingsInfo);
+// The record to load in cloud mode, or null: the local file (not uploaded).
 std::shared_ptr<SettingsInfo> GetSettingsFromGoogleCloud(SettingsInfo& settingsInfo);
 // Reads the record back from the saved game; null unless the service
 // completed the read before returning (the local one does).

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Storage.h"
+#include "progress/CloudSync.h"
 
 namespace progress {
 
@@ -139,6 +140,9 @@ std::vector<StartNotice> TakeStartNotices() {
     return out;
 }
 
-void ResetSaveState() { S() = State{}; }
+void ResetSaveState() {
+    S() = State{};
+    cloud::ResetSync();
+}
 
 }  // namespace progress

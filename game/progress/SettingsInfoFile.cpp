@@ -19,6 +19,7 @@
 #include "foundation/GameManager.h"
 #include "foundation/Globals.h"
 #include "progress/CloudSave.h"
+#include "progress/CloudSync.h"
 #include "progress/NrbfRecords.h"
 #include "progress/SettingsInfo.h"
 #include "progress/SettingsInfoCodec.h"
@@ -199,10 +200,6 @@ void SettingsInfo::LoadSettings() {
         auto candidate = cloud ? progress::cloud::GetSettingsFromGoogleCloud(*this) : GetSettingsFromFile(path);
         if (!candidate) {
             engine::Log::Warning(kNullCandidate);
-            if (cloud) {
-                progress::KeepAsideBeforeSave(path, "unreadable");
-                return;
-            }
             if (!RecoverUnreadableFile(path, true)) return;
         } else if (candidate->DeviceId == DeviceId) {
             progress::gCurrentFileTrusted = true;
@@ -211,10 +208,7 @@ void SettingsInfo::LoadSettings() {
             // Another device's progress is not adopted, and not destroyed either.
             progress::gCurrentFileTrusted = false;
             progress::KeepAsideBeforeSave(path, "other-device");
-            if (cloud)
-                progress::cloud::SaveSettingsInGoogleCloud(*this);
-            else
-                SaveSettings();
+            SaveSettings();
         }
     } else {
         std::string previous = GetPreviousSettingsFilePath();
@@ -231,13 +225,11 @@ void SettingsInfo::LoadSettings() {
             if (!candidate) {
                 engine::Log::Warning(kNullCandidate);
                 // The earlier version's file itself stays as it is.
-                if (cloud || !RecoverUnreadableFile(previous, false)) return;
+                if (!RecoverUnreadableFile(previous, false)) return;
             } else {
                 progress::gCurrentFileTrusted = copied;
                 LoadOrMigrateSettings(candidate);
             }
-        } else if (cloud) {
-            progress::cloud::SaveSettingsInGoogleCloud(*this);
         } else {
             auto older = LoadPreviousSettingFilesIfAny();
             if (older) {
@@ -341,8 +333,17 @@ void SettingsInfo::MigrateSettings(std::shared_ptr<SettingsInfo> settingsInfo) {
 
 bool SettingsInfo::SaveSettings() {
     if (!CloudMode(*this)) return SaveSettingsLocally();
-    progress::cloud::SaveSettingsInGoogleCloud(*this);
-    return true;
+    // The local file is written in cloud mode too: the game plays offline,
+    // and the cloud copy may be unreachable or not read yet.
+    bool saved = SaveSettingsLocally();
+    // A provider that keeps the record across devices gets it through the
+    // sync (also while signed out: it is marked to go later); one with only
+    // saved games through those.
+    if (progress::cloud::KeepsRecordAcrossDevices())
+        progress::cloud::AfterSave(*this);
+    else
+        progress::cloud::UploadToSavedGame(*this);
+    return saved;
 }
 
 void progress::StampForSave(SettingsInfo& s) {

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
+#include "progress/CloudSync.h"
 #include "progress/SettingsInfo.h"
 #include "services/Connectivity.h"
 #include "services/LocalGameServicesClient.h"
@@ -97,6 +98,7 @@ void GameServices::Connect(bool automaticSignIn, ConnectCallback callback) {
             std::shared_ptr<SettingsInfo> live = GameManager::gameData->settingsInfo;
             if (live && live->savedInGameServicesCloud()) live->LoadSettings();
         }
+        if (IsConnected) progress::cloud::Attach();
     });
 }
 

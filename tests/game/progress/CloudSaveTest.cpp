@@ -44,7 +44,7 @@ TEST_F(CloudSaveTest, CloudModeUploadsTheRecordAndReadsItBack) {
     settings->rewardsAccepted = 4;
     log.Clear();
     settings->SaveSettings();
-    EXPECT_FALSE(engine::Storage::Exists(Globals::SettingsFilePath));  // the local file is not written
+    EXPECT_TRUE(engine::Storage::Exists(Globals::SettingsFilePath));  // the game must play offline
     EXPECT_TRUE(log.Contains("OXLUMEN-LOG - SaveSettingsInGoogleCloud GameManager.gameServices.SaveGame Success"));
     EXPECT_EQ(engine::Preferences::GetInt("SavedInGameServicesCloud"), 1);
     auto row = client->store().SavedGame(Globals::SettingsFileName);
