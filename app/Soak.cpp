@@ -36,6 +36,7 @@
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
 #include "foundation/Globals.h"
+#include "foundation/MessageBus.h"
 #include "level/LevelInfo.h"
 #include "level/LevelManager.h"
 #include "player/PlayerController.h"
@@ -47,18 +48,18 @@
 
 namespace {
 
-// Lines of the game's own log that tell what happened: a catch by a flying
-// platform, a purchase in the shop or one refused for want of coins, a
-// daily reward taken.
+// What happened, as the game tells it: a catch by a flying platform (the
+// game-over message, which only a catch sends), and in the log's own lines a
+// purchase in the shop or one refused for want of coins, a daily reward taken.
 class LogTally : public engine::LogSink {
 public:
     std::atomic<int> catches{0}, purchases{0}, refused{0}, rewards{0};
     void Write(engine::LogLevel, std::string_view m) override {
-        if (m.find("caught by a flying platform") != std::string_view::npos) ++catches;
-        else if (m.find("ProcessPurchase: PASS") != std::string_view::npos) ++purchases;
+        if (m.find("ProcessPurchase: PASS") != std::string_view::npos) ++purchases;
         else if (m.find("ProcessPurchase: NOT ENOUGH COINS") != std::string_view::npos) ++refused;
         else if (m.find("ProcessReward: PASS") != std::string_view::npos) ++rewards;
     }
+    void OnGameOver(const MSG_GameOver&) { ++catches; }
 };
 
 // The soak's own calendar: a fixed morning, moved on by the frames' time and
@@ -70,6 +71,7 @@ LogTally& Tally() {
     static LogTally* tally = [] {
         auto* t = new LogTally;
         engine::Log::AddSink(t);
+        MsgBus::MessageBus::Instance().Subscribe<MSG_GameOver>(t, &LogTally::OnGameOver);
         return t;
     }();
     return *tally;
@@ -473,7 +475,7 @@ private:
             StartRun(tutorial ? 0 : gd->levelNumber);
         }
         if (hero && gd->levelInfo) {
-            // Only a flying platform ends the game, and says so in the log.
+            // Only a flying platform ends the game.
             if (!gameOver_ && tally_.catches.load() != runCatches_) {
                 gameOver_ = true;
                 ++gameOvers_;

@@ -457,6 +457,9 @@ std::string Runtime::DoLoadScene(const std::string& name) {
     for (auto& r : current_->roots_) roots.emplace_back(r.get());
     for (auto& r : roots) AwakeTree(r.get());
     Log::Info("Scene \"" + name + "\" loaded");
+    // A copy: a hook may remove itself.
+    auto hooks = sceneHooks_;
+    for (auto& h : hooks) h.second(name);
     return {};
 }
 
@@ -464,9 +467,12 @@ std::string Runtime::DoLoadScene(const std::string& name) {
 
 int Runtime::AddFixedStepHook(Hook h) { fixedHooks_.emplace_back(nextHook_, std::move(h)); return nextHook_++; }
 int Runtime::AddEndOfFrameHook(Hook h) { endHooks_.emplace_back(nextHook_, std::move(h)); return nextHook_++; }
+int Runtime::AddSceneLoadedHook(SceneHook h) { sceneHooks_.emplace_back(nextHook_, std::move(h)); return nextHook_++; }
 void Runtime::RemoveHook(int id) {
     for (auto* v : {&fixedHooks_, &endHooks_})
         v->erase(std::remove_if(v->begin(), v->end(), [id](auto& p) { return p.first == id; }), v->end());
+    sceneHooks_.erase(std::remove_if(sceneHooks_.begin(), sceneHooks_.end(), [id](auto& p) { return p.first == id; }),
+                      sceneHooks_.end());
 }
 
 namespace {

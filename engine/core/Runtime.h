@@ -70,6 +70,10 @@ public:
     int AddFixedStepHook(Hook h);
     int AddEndOfFrameHook(Hook h);
     void RemoveHook(int id);
+    // Told the name of each scene that has loaded (its objects awake); an id
+    // for RemoveHook. Tests and tools watch the scene changes through it.
+    using SceneHook = std::function<void(const std::string& scene)>;
+    int AddSceneLoadedHook(SceneHook h);
 
     // Application events.
     void SendApplicationPause(bool paused);
@@ -172,6 +176,7 @@ private:
     std::vector<std::pair<std::string, std::function<void()>>> builders_;
     SceneLoadFailed sceneLoadFailed_;
     std::vector<std::pair<int, Hook>> fixedHooks_, endHooks_;
+    std::vector<std::pair<int, SceneHook>> sceneHooks_;
     int nextHook_ = 1;
     bool quitRequested_ = false;
     int exitCode_ = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -199,3 +200,29 @@ TEST_F(LifecycleTest, GetComponentFindsSecondBasesOfEveryObject) {
         }
     }
 }
+
+namespace {
+// A scene that has loaded is announced once, after its objects woke; a scene
+// that does not load is not, and a removed hook hears nothing more.
+TEST_F(LifecycleTest, SceneLoadedHooksHearEachLoadAfterItsObjectsWoke) {
+    auto& rt = Runtime::Get();
+    for (const char* name : {"HookSceneA", "HookSceneB"})
+        rt.RegisterSceneBuilder(name, [name] { NewObject(name)->AddComponent<Recorder>(name); });
+    std::vector<std::string> heard;
+    const int hook = rt.AddSceneLoadedHook([&](const std::string& scene) {
+        heard.push_back(scene);
+        g_events.push_back("loaded " + scene);
+    });
+    ASSERT_TRUE(rt.LoadSceneNow("HookSceneA"));
+    rt.LoadScene("HookSceneB");
+    Frames(2);
+    EXPECT_FALSE(rt.LoadSceneNow("NoSuchHookScene"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"HookSceneA", "HookSceneB"}));
+    auto at = [](const std::string& e) { return std::find(g_events.begin(), g_events.end(), e) - g_events.begin(); };
+    EXPECT_LT(at("HookSceneA.Awake"), at("loaded HookSceneA"));
+    EXPECT_LT(at("HookSceneB.Awake"), at("loaded HookSceneB"));
+    rt.RemoveHook(hook);
+    ASSERT_TRUE(rt.LoadSceneNow("HookSceneA"));
+    EXPECT_EQ(heard.size(), 2u);
+}
+}  // namespace

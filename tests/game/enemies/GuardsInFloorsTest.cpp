@@ -23,27 +23,20 @@
 #include "level/FloorManager.h"
 #include "level/LevelInfo.h"
 #include "progress/SettingsInfo.h"
-#include "support/EngineFixture.h"
+#include "support/LevelFixture.h"
 
 namespace {
 
 using engine::GameObject;
 
-class GuardsInFloors : public testsupport::EngineTest {
+// A level at 3 floors, no effect queue, counting the floor updates.
+class GuardsInFloors : public testsupport::LevelTest {
 protected:
+    GuardsInFloors() : LevelTest(Parts{.level = 3, .effects = false, .light = false, .sound = false, .hero = false, .physics = true}) {}
     void SetUp() override {
-        EngineTest::SetUp();
-        engine::Physics2D::ReloadSettings();
-        GameManager::ResetStatics();
-        GameData& gd = GameManager::EnsureGameData();
-        gd.settingsInfo->showTutorial = false;
-        gd.levelInfo->PrepareNewLevel(1, 3);
+        LevelTest::SetUp();
         MsgBus::MessageBus::Instance().Subscribe<MSG_FloorUpdate>(
             MsgBus::MessageHandler<MSG_FloorUpdate>([this](const MSG_FloorUpdate&) { ++floorUpdates; }));
-    }
-    void TearDown() override {
-        GameManager::ResetStatics();
-        EngineTest::TearDown();
     }
     int floorUpdates = 0;
 };

@@ -31,6 +31,7 @@
 #include "level/LevelInfo.h"
 #include "progress/SettingsInfo.h"
 #include "support/EngineFixture.h"
+#include "support/LevelFixture.h"
 
 namespace {
 
@@ -202,45 +203,21 @@ TEST_F(RouteTest, OneListenerOnlyAndAnEmptyRouteNeverMoves) {
     EXPECT_EQ(idle->transform()->position(), Vec2(0, 0));
 }
 
-// Guards in a level: the effect queue, the hero's collider, the sounds.
-class GuardTest : public RouteTest {
+// Guards in a level: the effect queue, the hero's collider, the sounds, and
+// another body beside the hero (both far from the guards: the contacts below
+// are handed in by the test).
+class GuardTest : public testsupport::LevelTest {
 protected:
+    GuardTest() : LevelTest(Parts{.level = 12, .effects = true, .light = false, .sound = true, .hero = true, .physics = false}) {}
     void SetUp() override {
-        RouteTest::SetUp();
-        GameManager::ResetStatics();
-        GameData& gd = GameManager::EnsureGameData();
-        gd.settingsInfo->showTutorial = false;
-        gd.levelInfo->PrepareNewLevel(1, 12);
-        GameObject* levelObject = engine::NewObject("Level");
-        effects = levelObject->AddComponent<EffectManager>();
-        Level().effectManager = effects;
-        GameObject* boot = engine::NewObject("Boot");
-        effectsOut = boot->AddComponent<engine::AudioSource>();
-        auto* sound = boot->AddComponent<SoundManager>();
-        sound->audioSource = effectsOut;
-        GameManager::soundManager = sound;
-        // Both far from the guards: the contacts below are handed in by the test.
-        hero = engine::NewObject("Hero");
-        hero->transform()->SetPosition({100, 100});
-        hero->SetTag("Player");
-        heroBox = hero->AddComponent<engine::BoxCollider2D>();
+        LevelTest::SetUp();
         GameObject* other = engine::NewObject("Platform");
         other->transform()->SetPosition({-100, 100});
         otherBox = other->AddComponent<engine::BoxCollider2D>();
-        auto& bus = MsgBus::MessageBus::Instance();
-        bus.Subscribe<MSG_Slowed>(MsgBus::MessageHandler<MSG_Slowed>([this](const MSG_Slowed& m) {
-            messages.push_back(std::string("slowed ") + (m.isSlowed ? "true" : "false"));
-        }));
-        bus.Subscribe<MSG_Scared>(MsgBus::MessageHandler<MSG_Scared>(
-            [this](const MSG_Scared& m) { messages.push_back("scared " + std::to_string(m.scaredLength)); }));
-        bus.Subscribe<MSG_Poisoned>(MsgBus::MessageHandler<MSG_Poisoned>(
-            [this](const MSG_Poisoned& m) { messages.push_back("poisoned " + std::to_string(m.poisonLength)); }));
+        Note<MSG_Slowed>([](const MSG_Slowed& m) { return std::string("slowed ") + (m.isSlowed ? "true" : "false"); });
+        Note<MSG_Scared>([](const MSG_Scared& m) { return "scared " + std::to_string(m.scaredLength); });
+        Note<MSG_Poisoned>([](const MSG_Poisoned& m) { return "poisoned " + std::to_string(m.poisonLength); });
     }
-    void TearDown() override {
-        GameManager::ResetStatics();
-        RouteTest::TearDown();
-    }
-    static LevelInfo& Level() { return *GameManager::EnsureGameData().levelInfo; }
     // A guard of the game, from his kind's template, on a route from -3 to 3.
     template <class T>
     T* Guard(const std::string& kind) {
@@ -259,12 +236,7 @@ protected:
     }
     static engine::AnimationPlayer* Anim(aEnemy* e) { return dynamic_cast<engine::AnimationPlayer*>(e->animator.get()); }
     static WaypointManager* RouteOf(aEnemy* e) { return dynamic_cast<WaypointManager*>(e->wayPointManager.get()); }
-    EffectManager* effects = nullptr;
-    engine::AudioSource* effectsOut = nullptr;
-    GameObject* hero = nullptr;
-    engine::BoxCollider2D* heroBox = nullptr;
     engine::BoxCollider2D* otherBox = nullptr;
-    std::vector<std::string> messages;
 };
 
 TEST_F(GuardTest, APatrollerSlowsTheHeroWithHisSoundsAndGoesDownForHisStun) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -197,14 +198,34 @@ std::vector<float> FlashRun(int steps) {
     return out;
 }
 
+// The steps that open a flash in the first 3000 of a dark level: the
+// generator seeded with 50, a chance of 0.005 a step while idle.
+const std::vector<size_t> kFlashSteps = {325, 448, 649, 802, 839, 1074, 1184, 1415, 1508, 1666, 2080, 2464, 2679};
+
+// Where each flash begins: its first strike, the eight steps after it its own.
+std::vector<size_t> FlashStarts(const std::vector<float>& run) {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < run.size(); ++i)
+        if (run[i] == 1.0f) {
+            out.push_back(i);
+            i += 7;
+        }
+    return out;
+}
+
 TEST_F(HazardTest, LightningFlashesTheSameStepsInEveryRunAndSoftlyWhenAsked) {
     const auto a = FlashRun(3000);
-    const auto b = FlashRun(3000);
-    EXPECT_EQ(a, b);
-    int strikes = 0;
-    for (size_t i = 1; i < a.size(); ++i)
-        if (a[i] == 1.0f && a[i - 1] != 1.0f) ++strikes;
-    EXPECT_GT(strikes, 10);  // two strikes a flash, some 15 flashes in 3000 steps
+    EXPECT_EQ(FlashStarts(a), kFlashSteps);
+    EXPECT_EQ(FlashStarts(FlashRun(3000)), kFlashSteps) << "a second light starts its generator afresh";
+    // Each flash is the eight values in order; before the first the light rests.
+    const std::vector<float> values{1.0f, 0.05f, 1.0f, 0.8f, 0.6f, 0.4f, 0.2f, 0.05f};
+    for (size_t start : kFlashSteps)
+        EXPECT_EQ(std::vector<float>(a.begin() + static_cast<std::ptrdiff_t>(start),
+                                     a.begin() + static_cast<std::ptrdiff_t>(start + 8)),
+                  values)
+            << start;
+    EXPECT_EQ(std::count(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(kFlashSteps[0]), 0.25f),
+              static_cast<std::ptrdiff_t>(kFlashSteps[0]));
     GamePreferences::set_reducedFlashing(true);
     const auto soft = FlashRun(3000);
     GamePreferences::set_reducedFlashing(false);

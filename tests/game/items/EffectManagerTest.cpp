@@ -22,7 +22,7 @@
 #include "items/Effect_Stunned.h"
 #include "level/LevelInfo.h"
 #include "progress/SettingsInfo.h"
-#include "support/EngineFixture.h"
+#include "support/LevelFixture.h"
 
 namespace {
 
@@ -34,49 +34,31 @@ struct Probe : aEffect {
     std::vector<std::string>* log;
 };
 
-class EffectManagerTest : public testsupport::EngineTest {
+// A lit level with its effect queue and level light; the effects' log lines.
+class EffectManagerTest : public testsupport::LevelTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        GameManager::ResetStatics();
-        GameData& gd = GameManager::EnsureGameData();
-        gd.settingsInfo->showTutorial = false;
-        gd.levelInfo->PrepareNewLevel(1, 1);
-        auto* go = engine::NewObject("Level");
-        manager = go->AddComponent<EffectManager>();
-        light = go->AddComponent<engine::Light2D>();
-        light->SetIntensity(0.8f);
-        level().levelLight = light;
-        level().effectManager = manager;
-    }
-    void TearDown() override {
-        GameManager::ResetStatics();
-        EngineTest::TearDown();
-    }
-    static LevelInfo& level() { return *GameManager::EnsureGameData().levelInfo; }
+    EffectManagerTest() : LevelTest(Parts{.level = 1, .effects = true, .light = true, .sound = false, .hero = false, .physics = false}) {}
     std::vector<std::string> EffectLines() const {
         std::vector<std::string> out;
         for (auto& t : log_.texts())
             if (t.find("Effect Type: ") != std::string::npos) out.push_back(t.substr(0, t.find(" - Time: ")));
         return out;
     }
-    EffectManager* manager = nullptr;
-    engine::Light2D* light = nullptr;
     engine::LogCapture log_;
 };
 
 TEST_F(EffectManagerTest, ASecondInvisibilityAddsItsTimeAndTheEffectStartsAndEndsOnce) {
-    manager->QueueEffect(std::make_unique<Effect_Invis>(5, true));
-    EXPECT_FLOAT_EQ(level().playerColor.a, 0.25f);
+    effects->QueueEffect(std::make_unique<Effect_Invis>(5, true));
+    EXPECT_FLOAT_EQ(Level().playerColor.a, 0.25f);
     Frames(60);  // one second
-    manager->QueueEffect(std::make_unique<Effect_Invis>(5, true));
-    ASSERT_EQ(manager->activeEffects.size(), 1u);
-    EXPECT_NEAR(manager->FindEffect(EffectType::Invisibility)->effectTimer, 9, 1e-3);
+    effects->QueueEffect(std::make_unique<Effect_Invis>(5, true));
+    ASSERT_EQ(effects->activeEffects.size(), 1u);
+    EXPECT_NEAR(effects->FindEffect(EffectType::Invisibility)->effectTimer, 9, 1e-3);
     Frames(60 * 8 + 50);
-    EXPECT_NE(manager->FindEffect(EffectType::Invisibility), nullptr);
+    EXPECT_NE(effects->FindEffect(EffectType::Invisibility), nullptr);
     Frames(20);
-    EXPECT_EQ(manager->FindEffect(EffectType::Invisibility), nullptr);
-    EXPECT_FLOAT_EQ(level().playerColor.a, 1);
+    EXPECT_EQ(effects->FindEffect(EffectType::Invisibility), nullptr);
+    EXPECT_FLOAT_EQ(Level().playerColor.a, 1);
     EXPECT_EQ(EffectLines(), (std::vector<std::string>{"OXLUMEN-LOG - Starting Effect Type: Invisibility",
                                                        "OXLUMEN-LOG - Stacking Effect Type: Invisibility",
                                                        "OXLUMEN-LOG - Ending Effect Type: Invisibility"}));
@@ -84,10 +66,10 @@ TEST_F(EffectManagerTest, ASecondInvisibilityAddsItsTimeAndTheEffectStartsAndEnd
 
 TEST_F(EffectManagerTest, ANonStackableEffectMeetingItsTypeIsDroppedSilently) {
     std::vector<std::string> calls;
-    manager->QueueEffect(std::make_unique<Probe>(EffectType::Poison, 2, false, &calls));
-    manager->QueueEffect(std::make_unique<Probe>(EffectType::Poison, 7, false, &calls));
-    ASSERT_EQ(manager->activeEffects.size(), 1u);
-    EXPECT_FLOAT_EQ(manager->activeEffects[0]->effectTimer, 2);
+    effects->QueueEffect(std::make_unique<Probe>(EffectType::Poison, 2, false, &calls));
+    effects->QueueEffect(std::make_unique<Probe>(EffectType::Poison, 7, false, &calls));
+    ASSERT_EQ(effects->activeEffects.size(), 1u);
+    EXPECT_FLOAT_EQ(effects->activeEffects[0]->effectTimer, 2);
     EXPECT_EQ(calls, std::vector<std::string>{"start 20"});
     EXPECT_EQ(EffectLines().size(), 1u);
 }
@@ -95,24 +77,24 @@ TEST_F(EffectManagerTest, ANonStackableEffectMeetingItsTypeIsDroppedSilently) {
 // The timers count real time: the world's time scale slows them not, a
 // pause (time scale 0, so no frame time) stops them.
 TEST_F(EffectManagerTest, TimersRunInRealTimeUnderSlowMotionAndStandStillWhilePaused) {
-    manager->QueueEffect(std::make_unique<Effect_Clock>(2, true));
+    effects->QueueEffect(std::make_unique<Effect_Clock>(2, true));
     EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.25f);
     Frames(115);
-    ASSERT_NE(manager->FindEffect(EffectType::Clock), nullptr);
-    EXPECT_NEAR(manager->FindEffect(EffectType::Clock)->effectTimer, 2 - 115 / 60.0f, 1e-3);
+    ASSERT_NE(effects->FindEffect(EffectType::Clock), nullptr);
+    EXPECT_NEAR(effects->FindEffect(EffectType::Clock)->effectTimer, 2 - 115 / 60.0f, 1e-3);
     Frames(6);
-    EXPECT_EQ(manager->FindEffect(EffectType::Clock), nullptr) << "2 s of real time";
+    EXPECT_EQ(effects->FindEffect(EffectType::Clock), nullptr) << "2 s of real time";
     EXPECT_FLOAT_EQ(engine::Time::timeScale, 1);
 
-    manager->QueueEffect(std::make_unique<Effect_Adrenaline>(2, true));
-    EXPECT_FLOAT_EQ(level().movementSpeedMultiplier, 1.5f);
+    effects->QueueEffect(std::make_unique<Effect_Adrenaline>(2, true));
+    EXPECT_FLOAT_EQ(Level().movementSpeedMultiplier, 1.5f);
     engine::Time::timeScale = 0;
     Frames(600);
-    EXPECT_FLOAT_EQ(manager->FindEffect(EffectType::Adrenaline)->effectTimer, 2);
+    EXPECT_FLOAT_EQ(effects->FindEffect(EffectType::Adrenaline)->effectTimer, 2);
     engine::Time::timeScale = 1;
     Frames(121);
-    EXPECT_EQ(manager->FindEffect(EffectType::Adrenaline), nullptr);
-    EXPECT_FLOAT_EQ(level().movementSpeedMultiplier, 1);
+    EXPECT_EQ(effects->FindEffect(EffectType::Adrenaline), nullptr);
+    EXPECT_FLOAT_EQ(Level().movementSpeedMultiplier, 1);
 }
 
 TEST_F(EffectManagerTest, EmpPublishesOnceAtItsStartWithItsLengthAndOnceAtItsEnd) {
@@ -122,42 +104,42 @@ TEST_F(EffectManagerTest, EmpPublishesOnceAtItsStartWithItsLengthAndOnceAtItsEnd
         void On(const MSG_Emp& m) { seen->push_back({m.empActive, m.empLength}); }
     } listener{&seen};
     MsgBus::MessageBus::Instance().Subscribe<MSG_Emp>(&listener, &Listener::On);
-    manager->QueueEffect(std::make_unique<Effect_Emp>(2, true));
-    EXPECT_FLOAT_EQ(light->intensity, 0.25f);
+    effects->QueueEffect(std::make_unique<Effect_Emp>(2, true));
+    EXPECT_FLOAT_EQ(levelLight->intensity, 0.25f);
     Frames(30);
-    manager->QueueEffect(std::make_unique<Effect_Emp>(2, true));  // stacking publishes nothing
+    effects->QueueEffect(std::make_unique<Effect_Emp>(2, true));  // stacking publishes nothing
     EXPECT_EQ(seen, (std::vector<std::pair<bool, float>>{{true, 2}}));
     Frames(60 * 3 + 25);
     EXPECT_EQ(seen.size(), 1u) << "the stacked time delays the end";
     Frames(10);
     EXPECT_EQ(seen, (std::vector<std::pair<bool, float>>{{true, 2}, {false, 0}}));
-    EXPECT_FLOAT_EQ(light->intensity, 0.8f);
+    EXPECT_FLOAT_EQ(levelLight->intensity, 0.8f);
     EXPECT_EQ(EffectLines(), (std::vector<std::string>{"OXLUMEN-LOG - Starting Effect Type: EMP",
                                                        "OXLUMEN-LOG - Stacking Effect Type: EMP",
                                                        "OXLUMEN-LOG - Ending Effect Type: EMP"}));
     MsgBus::MessageBus::Instance().Unsubscribe<MSG_Emp>(&listener, &Listener::On);
 
     // On a dark level the end leaves the dim light as it is.
-    level().litLevel = false;
-    light->SetIntensity(0.25f);
-    manager->QueueEffect(std::make_unique<Effect_Emp>(0.5f, true));
+    Level().litLevel = false;
+    levelLight->SetIntensity(0.25f);
+    effects->QueueEffect(std::make_unique<Effect_Emp>(0.5f, true));
     Frames(40);
-    EXPECT_FLOAT_EQ(light->intensity, 0.25f);
+    EXPECT_FLOAT_EQ(levelLight->intensity, 0.25f);
 }
 
 TEST_F(EffectManagerTest, EffectsEndingInOneFrameEndInListOrderAndAreGoneBeforeTheNext) {
     std::vector<std::string> calls;
-    manager->QueueEffect(std::make_unique<Probe>(EffectType::Afraid, 0.5f, true, &calls));
-    manager->QueueEffect(std::make_unique<Probe>(EffectType::Stunned, 0.5f, true, &calls));
-    manager->QueueEffect(std::make_unique<Probe>(EffectType::Clock, 5, true, &calls));
+    effects->QueueEffect(std::make_unique<Probe>(EffectType::Afraid, 0.5f, true, &calls));
+    effects->QueueEffect(std::make_unique<Probe>(EffectType::Stunned, 0.5f, true, &calls));
+    effects->QueueEffect(std::make_unique<Probe>(EffectType::Clock, 5, true, &calls));
     Frames(30);
     EXPECT_EQ(calls, (std::vector<std::string>{"start 21", "start 23", "start 3", "end 21", "end 23"}));
-    ASSERT_EQ(manager->activeEffects.size(), 1u);
-    EXPECT_EQ(manager->activeEffects[0]->effectType, EffectType::Clock);
+    ASSERT_EQ(effects->activeEffects.size(), 1u);
+    EXPECT_EQ(effects->activeEffects[0]->effectType, EffectType::Clock);
 
     // A timer of 0 starts now and ends with the next frame.
     calls.clear();
-    manager->QueueEffect(std::make_unique<Probe>(EffectType::Poison, 0, true, &calls));
+    effects->QueueEffect(std::make_unique<Probe>(EffectType::Poison, 0, true, &calls));
     EXPECT_EQ(calls, std::vector<std::string>{"start 20"});
     Frames(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"start 20", "end 20"}));
@@ -165,20 +147,20 @@ TEST_F(EffectManagerTest, EffectsEndingInOneFrameEndInListOrderAndAreGoneBeforeT
 
 // Each effect's own change, and the last writer winning.
 TEST_F(EffectManagerTest, PoisonTintsGreenAndSlowsAndAnEarlierEndWinsOverIt) {
-    manager->QueueEffect(std::make_unique<Effect_Poison>(2, true));
-    EXPECT_FLOAT_EQ(level().movementSpeedMultiplier, 0.5f);
-    EXPECT_EQ(level().playerColor, engine::Color(0.5f, 1, 0.5f, 1));
-    manager->QueueEffect(std::make_unique<Effect_Adrenaline>(0.5f, true));
-    EXPECT_FLOAT_EQ(level().movementSpeedMultiplier, 1.5f);
+    effects->QueueEffect(std::make_unique<Effect_Poison>(2, true));
+    EXPECT_FLOAT_EQ(Level().movementSpeedMultiplier, 0.5f);
+    EXPECT_EQ(Level().playerColor, engine::Color(0.5f, 1, 0.5f, 1));
+    effects->QueueEffect(std::make_unique<Effect_Adrenaline>(0.5f, true));
+    EXPECT_FLOAT_EQ(Level().movementSpeedMultiplier, 1.5f);
     Frames(40);
-    EXPECT_FLOAT_EQ(level().movementSpeedMultiplier, 1) << "adrenaline's end sets 1 while poison runs";
-    EXPECT_NE(manager->FindEffect(EffectType::Poison), nullptr);
+    EXPECT_FLOAT_EQ(Level().movementSpeedMultiplier, 1) << "adrenaline's end sets 1 while poison runs";
+    EXPECT_NE(effects->FindEffect(EffectType::Poison), nullptr);
     Frames(100);
-    EXPECT_EQ(level().playerColor, engine::Color(1, 1, 1, 1));
-    manager->QueueEffect(std::make_unique<Effect_Scared>(1, true));
-    manager->QueueEffect(std::make_unique<Effect_Stunned>(1, true));
-    EXPECT_NE(manager->FindEffect(EffectType::Afraid), nullptr);
-    EXPECT_NE(manager->FindEffect(EffectType::Stunned), nullptr);
+    EXPECT_EQ(Level().playerColor, engine::Color(1, 1, 1, 1));
+    effects->QueueEffect(std::make_unique<Effect_Scared>(1, true));
+    effects->QueueEffect(std::make_unique<Effect_Stunned>(1, true));
+    EXPECT_NE(effects->FindEffect(EffectType::Afraid), nullptr);
+    EXPECT_NE(effects->FindEffect(EffectType::Stunned), nullptr);
     EXPECT_EQ(Effect_Adrenaline(1, true).speedBoost, 1.5f);
 }
 

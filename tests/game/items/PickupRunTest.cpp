@@ -58,6 +58,7 @@ TEST_F(PickupRunTest, TheDescentTakesTheLootCoinsAGemAndAPickUp) {
     std::set<int32_t> rises;
     int32_t last = 0;
     int lootFrame = -1, effectFrame = -1, lootFloor = -2;
+    float lootTime = -1, holderGoneTime = -1;
     for (int frame = 0; frame < 600; ++frame) {
         Frames(1);
         const int32_t score = info().levelScore();
@@ -71,15 +72,18 @@ TEST_F(PickupRunTest, TheDescentTakesTheLootCoinsAGemAndAPickUp) {
             EXPECT_EQ(Sounding("Alarm"), 1);
             if (!holder) holder = engine::GameObject::Find("LootHolder");
             EXPECT_TRUE(holder) << "the holder waits for the alarm";
+            lootTime = engine::Time::time;
         }
+        if (lootTime >= 0 && holderGoneTime < 0 && !holder) holderGoneTime = engine::Time::time;
         if (effectFrame < 0 && !info().effectManager->activeEffects.empty()) effectFrame = frame;
     }
     // The loot first, on the top floor; the platforms' start signal once.
     ASSERT_GE(lootFrame, 0);
     EXPECT_EQ(lootFloor, 0) << "the loot is taken on the way down from the roof, frame " << lootFrame;
     EXPECT_EQ(heard.running, std::vector<bool>{true});
-    EXPECT_TRUE(log.Contains("loot taken: the alarm rings for 2.5 s"));
+    // The holder goes when the 2.5 s alarm has rung (in game time).
     EXPECT_FALSE(holder);
+    EXPECT_NEAR(holderGoneTime - lootTime, 2.5f, 1.5f / 60.0f);
     // Coins and a gem raised the score by their values; the time machine started its effect.
     EXPECT_TRUE(rises.count(10));
     EXPECT_TRUE(rises.count(50));

@@ -13,6 +13,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "support/SceneLoads.h"
 #include "engine/input/Input.h"
 #include "engine/render/Light2D.h"
 #include "engine/render/SpriteRenderer.h"
@@ -288,6 +289,7 @@ TEST_F(LevelManagerTest, TheHeadUpDisplayShowsEachRunningEffectWithItsSecondsLef
 // start-up: bootstrap, loading scene, level, and what the level leads to.
 class ScriptedRunTest : public LevelManagerTest {
 protected:
+    // The run's log with its scene loads marked in, "[scene NAME]".
     std::vector<std::string> Run(const std::string& scriptAsset, int maxFrames, const std::string& until) {
         auto script = engine::Assets::Find("input/" + scriptAsset);
         EXPECT_TRUE(script.has_value());
@@ -296,10 +298,10 @@ protected:
         engine::CommandLine::Set("--slow-platforms", "");
         engine::CommandLine::Set("--keyboard", "");
         engine::CommandLine::Set("--input", *script);
-        engine::LogCapture log;
+        testsupport::SceneTimeline timeline;
         EXPECT_TRUE(engine::Runtime::Get().LoadSceneNow("Bootstrap"));
         for (int i = 0; i < maxFrames && engine::Runtime::Get().activeSceneName() != until; ++i) Frames(1);
-        return log.texts();
+        return timeline.lines();
     }
     static std::vector<std::string> Matching(const std::vector<std::string>& lines, const std::string& pattern) {
         std::vector<std::string> out;
@@ -313,29 +315,27 @@ protected:
 TEST_F(ScriptedRunTest, TheFinishScriptPlaysFromTheLoadingSceneToTheSuccessScene) {
     auto lines = Run("finish-level-1.input", 12000, "SuccessScene");
     ASSERT_EQ(engine::Runtime::Get().activeSceneName(), "SuccessScene");
-    EXPECT_EQ(Matching(lines, "^Scene "), (std::vector<std::string>{"Scene \"Bootstrap\" loaded",
-                                                                   "Scene \"LoadingScene\" loaded",
-                                                                   "Scene \"LevelScene\" loaded",
-                                                                   "Scene \"SuccessScene\" loaded"}));
+    EXPECT_EQ(Matching(lines, "^\\[scene "), (std::vector<std::string>{"[scene Bootstrap]", "[scene LoadingScene]",
+                                                                       "[scene LevelScene]", "[scene SuccessScene]"}));
     EXPECT_EQ(level().floorCountIndex, 49) << "every floor of the 50 counted";
     EXPECT_GT(level().levelTimeRaw, 30);  // played, not skipped: the 49 falls alone take 22 s
 }
 
 TEST_F(ScriptedRunTest, ThePauseScriptPausesResumesAndRestarts) {
     auto lines = Run("pause-restart-level-1.input", 600, "");
-    EXPECT_EQ(Matching(lines, "PauseOrUn|restarting|^Scene \"LevelScene"),
+    // The restart is the level scene's second load, after the restart unpaused.
+    EXPECT_EQ(Matching(lines, "PauseOrUn|^\\[scene LevelScene"),
               (std::vector<std::string>{
-                  "Scene \"LevelScene\" loaded",
+                  "[scene LevelScene]",
                   "OXLUMEN-LOG - PauseOrUnpause - New State: True - isGamePaused: False",
                   "OXLUMEN-LOG - PauseOrUnPause - TimeScale: 0",
                   "OXLUMEN-LOG - PauseOrUnpause - New State: False - isGamePaused: True",
                   "OXLUMEN-LOG - PauseOrUnPause - TimeScale: 1",
                   "OXLUMEN-LOG - PauseOrUnpause - New State: True - isGamePaused: False",
                   "OXLUMEN-LOG - PauseOrUnPause - TimeScale: 0",
-                  "restarting level 1-1",
                   "OXLUMEN-LOG - PauseOrUnpause - New State: False - isGamePaused: True",
                   "OXLUMEN-LOG - PauseOrUnPause - TimeScale: 1",
-                  "Scene \"LevelScene\" loaded",
+                  "[scene LevelScene]",
               }));
     // The script went on in the restarted level: he ran left, down the hole.
     EXPECT_LT(hero().transform()->position().x, -5);

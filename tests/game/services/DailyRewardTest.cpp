@@ -90,7 +90,7 @@ TEST_F(DailyRewardTest, FirstCollectionCreditsSavesAndAnnouncesOnce) {
     w->AcceptReward("com.oxlumen.unknown");
     EXPECT_EQ(Record().coinBalance, 3);
     EXPECT_EQ(announced, 1);
-    EXPECT_TRUE(log.Contains("ProcessReward: REFUSED. Reward: 'com.oxlumen.6coins' is not due now"));
+    EXPECT_EQ(Record().rewardsAccepted, 1) << "no day counted";
 }
 
 TEST_F(DailyRewardTest, StreakGoesOnRestartsOrWaitsByTheHoursSinceTheLastCollection) {

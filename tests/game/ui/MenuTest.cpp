@@ -99,9 +99,17 @@ TEST_F(MainMenuTest, TheMenuPlaysItsMusicAndTheBadgeGoesWhenTheRewardIsTaken) {
     EXPECT_FALSE(badge->activeSelf());
     EXPECT_EQ(engine::Runtime::Get().activeSceneName(), "MainMenuScene");
 
-    // Once the menu is gone it no longer listens.
+    // Once the menu is gone it no longer listens: its handler left the bus
+    // with it, and a reward taken later reaches nothing of it.
+    auto& bus = MsgBus::MessageBus::Instance();
+    const size_t listening = bus.HandlerCount<MSG_RewardAccepted>();
+    ASSERT_GE(listening, 1u);
+    engine::Ref<engine::GameObject> badgeRef(badge);
     ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("StoreScene"));
-    MsgBus::MessageBus::Instance().Publish(MSG_RewardAccepted{});
+    EXPECT_FALSE(badgeRef) << "the menu's badge went with its scene";
+    EXPECT_EQ(bus.HandlerCount<MSG_RewardAccepted>(), listening - 1);
+    bus.Publish(MSG_RewardAccepted{});
+    EXPECT_EQ(engine::Runtime::Get().activeSceneName(), "StoreScene");
 }
 
 TEST_F(MainMenuTest, NavigationButtonsPressedWhilePausedLeaveTheNextSceneAtNormalSpeed) {

@@ -197,13 +197,28 @@ TEST_F(SettingsSceneTest, SettingUpFromTheRecordRunsAHandlerOnceOnlyWhereTheReco
     EXPECT_EQ(Control<engine::Text>("GameServicesToggle/Label").text, "CONNECT TO GAME SERVICES");
 }
 
+// Opened with the button or with the menu keys; left with the back button,
+// with Escape or by another scene change.
 TEST_F(SettingsSceneTest, TheRecordIsSavedWhenTheSceneIsLeftByAnyWay) {
     Boot();
-    for (int way = 0; way < 2; ++way) {
-        SCOPED_TRACE(way == 0 ? "the main-menu button" : "another scene change");
-        if (way == 1) OpenSettings();
-        else OpenSettings();
-        const float volume = way == 0 ? 0.3f : 0.6f;
+    const char* ways[] = {"the button, back with the main-menu button", "the keys, back with Escape",
+                          "the button, then another scene change"};
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(ways[way]);
+        if (way == 1) {
+            // Down through the menu to the settings button, then Enter.
+            auto focused = [] {
+                engine::Selectable* s = engine::UINavigation::focused();
+                return s ? s->gameObject()->name() : std::string("(none)");
+            };
+            for (int i = 0; i < 8 && focused() != "Settings"; ++i) Key(SDL_SCANCODE_DOWN);
+            ASSERT_EQ(focused(), "Settings");
+            Key(SDL_SCANCODE_RETURN);
+            ASSERT_EQ(engine::Runtime::Get().activeSceneName(), "SettingsMenuScene");
+        } else {
+            OpenSettings();
+        }
+        const float volume = 0.3f + 0.2f * static_cast<float>(way);
         SliderAt("MusicVolume").SetValue(volume);
         EXPECT_NE(StoredRecord()->musicVolume, volume) << "nothing is written before the scene goes";
         GameManager::soundManager->audioSource->Stop();
@@ -211,10 +226,12 @@ TEST_F(SettingsSceneTest, TheRecordIsSavedWhenTheSceneIsLeftByAnyWay) {
             Press("Canvas/Back");
             EXPECT_EQ(Sounding("Unpause"), 1);
             Frame({});
-            EXPECT_EQ(engine::Runtime::Get().activeSceneName(), "MainMenuScene");
+        } else if (way == 1) {
+            Key(SDL_SCANCODE_ESCAPE);
         } else {
             ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("MainMenuScene"));
         }
+        EXPECT_EQ(engine::Runtime::Get().activeSceneName(), "MainMenuScene");
         EXPECT_FLOAT_EQ(StoredRecord()->musicVolume, volume);
     }
 }

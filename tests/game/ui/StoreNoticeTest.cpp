@@ -3,6 +3,7 @@
 // only damaged records cost the opt-in.
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 
 #include "MenuFixture.h"
@@ -86,20 +87,27 @@ TEST_F(StoreNoticeTest, AStoreProblemAtStartUpIsToldInTheMainMenuAndOnlyDamageCo
         if (c.prepare) c.prepare(StorePath());
         GameServices::SetClient(std::make_shared<LocalGameServicesClient>());
         log.Clear();
+        // How many lines the log held when the main menu had loaded.
+        size_t menuAt = SIZE_MAX;
+        const int hook = engine::Runtime::Get().AddSceneLoadedHook([&](const std::string& scene) {
+            if (scene == "MainMenuScene" && menuAt == SIZE_MAX) menuAt = log.texts().size();
+        });
         {
             auto held = c.during(StorePath());
             Boot();
         }
+        engine::Runtime::Get().RemoveHook(hook);
         EXPECT_FALSE(GameServices::IsConnected);
         EXPECT_EQ(engine::Preferences::GetInt("OptedInGameServices", -1), c.optedInAfter ? 1 : 0);
         EXPECT_EQ(LiveWindows(), std::vector<std::string>{"GameServicesNotSuccessfulWindow-1"});
         EXPECT_NE(NoticeText().find(c.says), std::string::npos) << NoticeText();
         // Said to be shown once, when it was: in the main menu, not in the start-up scene.
         const auto& texts = log.texts();
-        auto menu = std::find(texts.begin(), texts.end(), "Scene \"MainMenuScene\" loaded");
+        ASSERT_NE(menuAt, SIZE_MAX) << "the main menu never loaded";
+        auto menu = texts.begin() + static_cast<std::ptrdiff_t>(menuAt);
         auto shown = std::find(texts.begin(), texts.end(), "OXLUMEN-LOG - GameServicesNotSuccessfulWindow displayed.");
         EXPECT_EQ(std::count(texts.begin(), texts.end(), "OXLUMEN-LOG - GameServicesNotSuccessfulWindow displayed."), 1);
-        EXPECT_LT(menu, shown);
+        EXPECT_LE(menu, shown);
         EXPECT_FALSE(log.Contains("cannot open the window"));
         if (!c.optedInAfter) {
             int aside = 0;

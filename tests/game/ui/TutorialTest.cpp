@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "MenuFixture.h"
+#include "support/SceneLoads.h"
 
 #include "foundation/WorldClock.h"
 
@@ -78,12 +79,7 @@ protected:
         }
         return out;
     }
-    std::vector<std::string> SceneLines() const {
-        std::vector<std::string> out;
-        for (auto& t : log.texts())
-            if (t.rfind("Scene \"", 0) == 0) out.push_back(t);
-        return out;
-    }
+    testsupport::SceneLoads scenes;
 };
 
 // Each hint once per level, in its window, the game frozen until the close
@@ -265,10 +261,10 @@ TEST_F(TutorialTest, LevelOneFromTheLevelMenuToTheFinishThenAgainToACatch) {
     Press("Canvas/Start");
     FramesUntil("SuccessScene", 12000);
     ASSERT_EQ(SceneName(), "SuccessScene");
-    auto scenes = SceneLines();
-    EXPECT_EQ(std::vector<std::string>(scenes.end() - 4, scenes.end()),
-              (std::vector<std::string>{"Scene \"LevelOverviewScene\" loaded", "Scene \"LoadingScene\" loaded",
-                                        "Scene \"LevelScene\" loaded", "Scene \"SuccessScene\" loaded"}));
+    auto loaded = scenes.names();
+    ASSERT_GE(loaded.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(loaded.end() - 4, loaded.end()),
+              (std::vector<std::string>{"LevelOverviewScene", "LoadingScene", "LevelScene", "SuccessScene"}));
     Frame({});  // the scene's first frame records the pass
     std::string record = Dump();
     EXPECT_NE(record.find("\"lastLevelPassed\": 1"), std::string::npos) << record;
