@@ -265,10 +265,13 @@ void Api::SubmitScore(Request& r) {
     const int64_t score = Integer(body, "score", 0, INT32_MAX);
     const int level = static_cast<int>(Integer(body, "level", 1, kHighestLevel));
     const int difficulty = Difficulty(body);
-    const auto cap = caps_.MaxScore(level, difficulty);
-    if (!cap) throw std::runtime_error("the building of level " + std::to_string(level) + " cannot be planned");
+    // The score is the player's total: the best of each level 1..level.
+    const auto cap = caps_.MaxTotal(level, difficulty);
+    if (!cap) throw std::runtime_error("the buildings of levels 1 to " + std::to_string(level) + " cannot be planned");
     if (score > *cap)
-        throw ApiError{422, "level " + std::to_string(level) + " gives at most " + std::to_string(*cap) + " points"};
+        throw ApiError{422, (level == 1 ? std::string("level 1 gives")
+                                        : "levels 1 to " + std::to_string(level) + " give") +
+                                " at most " + std::to_string(*cap) + " points in all"};
     Send(r.res, 200, json{{"rank", store_.SubmitScore(r.player, board, score, level, difficulty)}});
 }
 

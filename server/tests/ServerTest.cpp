@@ -5,7 +5,10 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -237,22 +240,44 @@ TEST_F(ServerTest, APlayerSeesAndTouchesOnlyItsOwnRows) {
     EXPECT_EQ(a.Call("GET", "/v1/achievements", other.token).j["achievements"].size(), 0u);
 }
 
-TEST_F(ServerTest, ScoresAboveWhatTheLevelGivesAreRefused) {
+TEST_F(ServerTest, ScoresAboveWhatTheLevelsGiveAreRefused) {
     server::ScoreCap caps;
     for (int difficulty : {1, 3}) {
-        Player p = Register();
+        SCOPED_TRACE(difficulty);
         const auto cap = caps.MaxScore(7, difficulty);
         ASSERT_TRUE(cap);
         // A level's coins, gems, items and stars: some thousands of points.
         EXPECT_GT(*cap, 1000);
         EXPECT_LT(*cap, 100000);
-        EXPECT_EQ(Score(p, "board_cap", *cap + 1, 7, difficulty).status, 422);
+        // The game posts its total: the best scores of levels 1..3 together.
+        const int64_t sum = *caps.MaxScore(1, difficulty) + *caps.MaxScore(2, difficulty) + *caps.MaxScore(3, difficulty);
+        ASSERT_EQ(caps.MaxTotal(3, difficulty), sum);
+        Player p = Register();
+        Reply overOneLevel = Score(p, "board_cap", *caps.MaxScore(3, difficulty) + 1, 3, difficulty);
+        EXPECT_EQ(overOneLevel.status, 200) << overOneLevel.body;
+        Reply over = Score(p, "board_cap", sum + 1, 3, difficulty);
+        EXPECT_EQ(over.status, 422);
+        EXPECT_EQ(over.j.value("error", ""), "levels 1 to 3 give at most " + std::to_string(sum) + " points in all");
+        Reply all = Score(p, "board_cap", sum, 3, difficulty);
+        EXPECT_EQ(all.status, 200) << all.body;
         EXPECT_EQ(Score(p, "board_cap", 1000000, 7, difficulty).status, 422);
-        Reply r = Score(p, "board_cap", *cap, 7, difficulty);
-        EXPECT_EQ(r.status, 200) << r.body;
+        const int64_t one = *caps.MaxScore(1, difficulty);
+        EXPECT_EQ(Score(p, "board_cap", one, 1, difficulty).status, 200);
+        Reply overFirst = Score(p, "board_cap", one + 1, 1, difficulty);
+        EXPECT_EQ(overFirst.status, 422);
+        EXPECT_EQ(overFirst.j.value("error", ""), "level 1 gives at most " + std::to_string(one) + " points in all");
     }
     // Higher levels are taller buildings and give more.
     EXPECT_GT(*caps.MaxScore(80, 2), *caps.MaxScore(1, 2));
+    // The highest level's total: every building planned once, an honest total
+    // taken and a higher one refused.
+    const auto top = caps.MaxTotal(1000, 2);
+    ASSERT_TRUE(top);
+    EXPECT_GT(*top, *caps.MaxTotal(999, 2));
+    EXPECT_LT(*top, int64_t{INT32_MAX});
+    Player best = Register();
+    EXPECT_EQ(Score(best, "board_cap", *top, 1000, 2).status, 200);
+    EXPECT_EQ(Score(best, "board_cap", *top + 1, 1000, 2).status, 422);
 
     Player p = Register();
     const struct {
