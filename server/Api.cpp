@@ -182,6 +182,35 @@ void Api::Install(httplib::Server& http) {
         else if (m == "POST") http.Post(e.pattern, handler);
         else http.Put(e.pattern, handler);
     }
+    // Pages of the allowed origins may call from a browser: the preflight
+    // asks first, every answer then names the origin. Without any allowed
+    // origin the answers stay as they are and the browser keeps pages out.
+    if (!config_.allowedOrigins.empty()) {
+        auto allowed = [this](const httplib::Request& req) {
+            const std::string origin = req.get_header_value("Origin");
+            const auto& list = config_.allowedOrigins;
+            return !origin.empty() && std::find(list.begin(), list.end(), origin) != list.end();
+        };
+        auto preflight = [allowed](const httplib::Request& req, httplib::Response& res) {
+            if (!allowed(req)) {
+                Fail(res, 403, "this origin may not call the server from a page");
+                return;
+            }
+            res.status = 204;
+            res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT");
+            res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type, If-Match");
+            res.set_header("Access-Control-Max-Age", "600");
+        };
+        http.Options(R"(/v1/.*)", preflight);
+        http.Options(R"(/healthz)", preflight);
+        // Every answer, errors and unknown paths too (the page reads their message).
+        http.set_post_routing_handler([allowed](const httplib::Request& req, httplib::Response& res) {
+            res.set_header("Vary", "Origin");
+            if (!allowed(req)) return;
+            res.set_header("Access-Control-Allow-Origin", req.get_header_value("Origin"));
+            res.set_header("Access-Control-Expose-Headers", "ETag");
+        });
+    }
     // What no route answers, and what the library refuses itself (a body
     // over the limit), still gets a JSON error.
     http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
