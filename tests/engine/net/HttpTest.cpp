@@ -131,7 +131,8 @@ protected:
 };
 
 TEST_F(HttpTest, MethodsBodiesAndHeadersRoundTrip) {
-    const std::string binary("\0\x01\xff\r\nsave\0bytes", 17);
+    static const char bytes[] = "\0\x01\xff\r\nsave\0bytes";
+    const std::string binary(bytes, sizeof bytes - 1);
     const struct {
         const char* method;
         std::string body;
