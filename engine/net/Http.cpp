@@ -14,10 +14,6 @@
 namespace engine {
 namespace {
 
-// An answer larger than this is dropped: no answer of our services comes near
-// it, and a server must not be able to fill the memory.
-constexpr size_t kMaxAnswerBytes = 32u << 20;
-
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
@@ -67,6 +63,11 @@ void Deliver(Http::Id id, HttpResponse response) {
     in.arrived.notify_all();
 }
 
+// The request's time-out, within a millisecond and a day (not a number: at once).
+double TimeoutSeconds(const HttpRequest& r) {
+    return r.timeoutSeconds > 0.001 ? std::min(r.timeoutSeconds, 86400.0) : 0.001;
+}
+
 HttpResponse Failure(std::string why) {
     HttpResponse r;
     r.error = std::move(why);
@@ -103,14 +104,14 @@ std::string HttpResponse::Header(const std::string& name) const {
 // one arrives as no answer. Only the headers the server exposes (CORS) show.
 EM_JS(void, nabber_http_start, (double id, const char* method, const char* url, const char* headers,
                                 const char* body, int bodyLength, double timeoutMs), {
-  var http = Module['nabberHttp'] || (Module['nabberHttp'] = {});
+  var http = Module["nabberHttp"] || (Module["nabberHttp"] = {});
   var m = UTF8ToString(method);
-  var init = {method: m, headers: {}, redirect: 'manual', credentials: 'omit', cache: 'no-store'};
-  UTF8ToString(headers).split('\n').forEach(function(line) {
-    var colon = line.indexOf(':');
+  var init = {method: m, headers: {}, redirect: "manual", credentials: "omit", cache: "no-store"};
+  UTF8ToString(headers).split("\n").forEach(function(line) {
+    var colon = line.indexOf(":");
     if (colon > 0) init.headers[line.substring(0, colon)] = line.substring(colon + 1);
   });
-  if (m !== 'GET') init.body = HEAPU8.slice(body, body + bodyLength);
+  if (m !== "GET") init.body = HEAPU8.slice(body, body + bodyLength);
   var controller = new AbortController();
   init.signal = controller.signal;
   var timedOut = false;
@@ -122,32 +123,32 @@ EM_JS(void, nabber_http_start, (double id, const char* method, const char* url, 
     delete http[id];
     var enc = new TextEncoder();
     var put = function(data) {
-      var p = Module['_nabber_http_alloc'](data.length);
+      var p = Module["_nabber_http_alloc"](data.length);
       HEAPU8.set(data, p);  // the heap may have grown in the call: HEAPU8 read after it
       return p;
     };
     var h = enc.encode(lines), e = enc.encode(error);
     var hp = put(h), bp = put(bytes), ep = put(e);
-    Module['_nabber_http_done'](id, status, hp, h.length, bp, bytes.length, ep, e.length);
+    Module["_nabber_http_done"](id, status, hp, h.length, bp, bytes.length, ep, e.length);
   };
   fetch(UTF8ToString(url), init).then(function(response) {
-    if (response.type === 'opaqueredirect') {
-      finish(0, '', new Uint8Array(0), 'the server answered with a redirect, which is not followed');
+    if (response.type === "opaqueredirect") {
+      finish(0, "", new Uint8Array(0), "the server answered with a redirect, which is not followed");
       return;
     }
     return response.arrayBuffer().then(function(buffer) {
-      var lines = '';
-      response.headers.forEach(function(value, name) { lines += name + ':' + value + '\n'; });
-      finish(response.status, lines, new Uint8Array(buffer), '');
+      var lines = "";
+      response.headers.forEach(function(value, name) { lines += name + ":" + value + "\n"; });
+      finish(response.status, lines, new Uint8Array(buffer), "");
     });
   }).catch(function(e) {
-    finish(0, '', new Uint8Array(0),
-           timedOut ? 'no answer within ' + timeoutMs / 1000 + ' s' : 'no answer: ' + (e && e.message ? e.message : e));
+    finish(0, "", new Uint8Array(0),
+           timedOut ? "no answer within " + timeoutMs / 1000 + " s" : "no answer: " + (e && e.message ? e.message : e));
   });
 });
 
 EM_JS(void, nabber_http_abort, (double id), {
-  var http = Module['nabberHttp'] || {};
+  var http = Module["nabberHttp"] || {};
   var controller = http[id];
   if (controller) {
     delete http[id];
@@ -185,7 +186,7 @@ struct Backend {
     static void Start(Http::Id id, HttpRequest r) {
         std::string lines;
         for (const auto& [name, value] : r.headers) lines += name + ":" + value + "\n";
-        const double ms = std::clamp(r.timeoutSeconds, 0.001, 86400.0) * 1000.0;
+        const double ms = TimeoutSeconds(r) * 1000.0;
         nabber_http_start(static_cast<double>(id), r.method.c_str(), r.url.c_str(), lines.c_str(), r.body.data(),
                           static_cast<int>(r.body.size()), ms);
     }
@@ -208,6 +209,9 @@ namespace {
 
 // Requests on the wire at once; the rest wait their turn.
 constexpr size_t kAtOnce = 4;
+// An answer larger than this is dropped: no answer of our services comes near
+// it, and a server must not be able to fill the memory.
+constexpr size_t kMaxAnswerBytes = 32u << 20;
 
 // One request on the worker thread.
 struct Transfer {
@@ -271,7 +275,7 @@ std::string Prepare(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    const long ms = static_cast<long>(std::clamp(r.timeoutSeconds, 0.001, 86400.0) * 1000.0);
+    const long ms = static_cast<long>(TimeoutSeconds(r) * 1000.0);
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, ms);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, ms);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
