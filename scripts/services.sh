@@ -4,7 +4,9 @@
 #   scripts/services.sh start [DIR]   start both (DIR default build/services), print the URL
 #   scripts/services.sh stop [DIR]    stop both
 #   scripts/services.sh status [DIR]
-# NABBER_SERVER_PORT picks the server's port (default 8480).
+# NABBER_SERVER_PORT picks the server's port (default 8480). NABBER_ALLOWED_ORIGINS
+# sets the pages that may call it from a browser (default the page of
+# scripts/web.sh serve: http://127.0.0.1:8000, http://localhost:8000).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(dirname "$here")"
@@ -14,6 +16,7 @@ build_dir="${NABBER_BUILD_DIR:-$root/build}"
 cmd=${1:-}
 dir=$(realpath -m "${2:-$build_dir/services}")
 port=${NABBER_SERVER_PORT:-8480}
+origins=${NABBER_ALLOWED_ORIGINS:-http://127.0.0.1:8000, http://localhost:8000}
 
 server_running() { [ -f "$dir/server.pid" ] && kill -0 "$(cat "$dir/server.pid")" 2>/dev/null; }
 
@@ -38,8 +41,14 @@ listen = 127.0.0.1
 port = $port
 database = $(pg_cluster_url "$dir/db" "$pg_port")
 assets = $root/assets
+allowed_origins = $origins
 CONF
     )
+    # Asked for: the pages go into settings written before too.
+    if [ -n "${NABBER_ALLOWED_ORIGINS+set}" ]; then
+        sed -i '/^allowed_origins *=/d' "$dir/server.conf"
+        printf 'allowed_origins = %s\n' "$NABBER_ALLOWED_ORIGINS" >>"$dir/server.conf"
+    fi
     nohup "$server" --config "$dir/server.conf" >>"$dir/server.log" 2>&1 &
     echo $! >"$dir/server.pid"
     port=$(sed -n 's/^port *= *//p' "$dir/server.conf")

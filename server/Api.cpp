@@ -182,6 +182,35 @@ void Api::Install(httplib::Server& http) {
         else if (m == "POST") http.Post(e.pattern, handler);
         else http.Put(e.pattern, handler);
     }
+    // Pages of the allowed origins may call from a browser: the preflight
+    // asks first, every answer then names the origin. Without any allowed
+    // origin the answers stay as they are and the browser keeps pages out.
+    if (!config_.allowedOrigins.empty()) {
+        auto allowed = [this](const httplib::Request& req) {
+            const std::string origin = req.get_header_value("Origin");
+            const auto& list = config_.allowedOrigins;
+            return !origin.empty() && std::find(list.begin(), list.end(), origin) != list.end();
+        };
+        auto preflight = [allowed](const httplib::Request& req, httplib::Response& res) {
+            if (!allowed(req)) {
+                Fail(res, 403, "this origin may not call the server from a page");
+                return;
+            }
+            res.status = 204;
+            res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT");
+            res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type, If-Match");
+            res.set_header("Access-Control-Max-Age", "600");
+        };
+        http.Options(R"(/v1/.*)", preflight);
+        http.Options(R"(/healthz)", preflight);
+        // Every answer, errors and unknown paths too (the page reads their message).
+        http.set_post_routing_handler([allowed](const httplib::Request& req, httplib::Response& res) {
+            res.set_header("Vary", "Origin");
+            if (!allowed(req)) return;
+            res.set_header("Access-Control-Allow-Origin", req.get_header_value("Origin"));
+            res.set_header("Access-Control-Expose-Headers", "ETag");
+        });
+    }
     // What no route answers, and what the library refuses itself (a body
     // over the limit), still gets a JSON error.
     http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
@@ -265,10 +294,13 @@ void Api::SubmitScore(Request& r) {
     const int64_t score = Integer(body, "score", 0, INT32_MAX);
     const int level = static_cast<int>(Integer(body, "level", 1, kHighestLevel));
     const int difficulty = Difficulty(body);
-    const auto cap = caps_.MaxScore(level, difficulty);
-    if (!cap) throw std::runtime_error("the building of level " + std::to_string(level) + " cannot be planned");
+    // The score is the player's total: the best of each level 1..level.
+    const auto cap = caps_.MaxTotal(level, difficulty);
+    if (!cap) throw std::runtime_error("the buildings of levels 1 to " + std::to_string(level) + " cannot be planned");
     if (score > *cap)
-        throw ApiError{422, "level " + std::to_string(level) + " gives at most " + std::to_string(*cap) + " points"};
+        throw ApiError{422, (level == 1 ? std::string("level 1 gives")
+                                        : "levels 1 to " + std::to_string(level) + " give") +
+                                " at most " + std::to_string(*cap) + " points in all"};
     Send(r.res, 200, json{{"rank", store_.SubmitScore(r.player, board, score, level, difficulty)}});
 }
 

@@ -35,6 +35,19 @@ std::vector<std::string> List(const std::string& v) {
     return out;
 }
 
+// A page's origin as a browser sends it: scheme, host and maybe a port, no
+// path (a trailing slash would never match and silently allow nothing).
+std::vector<std::string> Origins(const std::string& v) {
+    std::vector<std::string> out = List(v);
+    for (const std::string& o : out) {
+        const size_t scheme = o.find("://");
+        const bool ok = (o.rfind("http://", 0) == 0 || o.rfind("https://", 0) == 0) && o.size() > scheme + 3 &&
+                        o.find_first_of("/?#* ", scheme + 3) == std::string::npos;
+        if (!ok) throw std::invalid_argument("\"" + o + "\" is not an origin (http[s]://host[:port], no path)");
+    }
+    return out;
+}
+
 }  // namespace
 
 Config ReadConfig(const std::string& path) {
@@ -61,6 +74,7 @@ Config ReadConfig(const std::string& path) {
         {"tls_cert", [&](const std::string& v) { c.tlsCert = v; }},
         {"tls_key", [&](const std::string& v) { c.tlsKey = v; }},
         {"boards", [&](const std::string& v) { c.boards = List(v); }},
+        {"allowed_origins", [&](const std::string& v) { c.allowedOrigins = Origins(v); }},
     };
     std::string line;
     int number = 0;

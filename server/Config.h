@@ -23,6 +23,9 @@ struct Config {
     bool trustForwardedFor = false;
     std::string assets;    // game data (floors and items) for the score check
     std::string tlsCert, tlsKey;  // both set: HTTPS
+    // Web pages (scheme://host[:port]) whose scripts may call the server
+    // from a browser (CORS); none by default.
+    std::vector<std::string> allowedOrigins;
     std::vector<std::string> boards{"leaderboard_high_scores_easy", "leaderboard_high_scores_normal",
                                     "leaderboard_high_scores_hard"};
 };

@@ -24,6 +24,22 @@ int64_t ItemValue(const std::string& path) {
 std::optional<int64_t> ScoreCap::MaxScore(int level, int difficulty) {
     if (level < 1 || level > kHighestLevel || difficulty < 1 || difficulty > 3) return std::nullopt;
     std::lock_guard<std::mutex> lock(mutex_);
+    return Plan(level, difficulty);
+}
+
+std::optional<int64_t> ScoreCap::MaxTotal(int level, int difficulty) {
+    if (level < 1 || level > kHighestLevel || difficulty < 1 || difficulty > 3) return std::nullopt;
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<int64_t>& sums = totals_[difficulty - 1];
+    while (static_cast<int>(sums.size()) < level) {
+        const auto cap = Plan(static_cast<int>(sums.size()) + 1, difficulty);
+        if (!cap) return std::nullopt;
+        sums.push_back((sums.empty() ? 0 : sums.back()) + *cap);
+    }
+    return sums[level - 1];
+}
+
+std::optional<int64_t> ScoreCap::Plan(int level, int difficulty) {
     const auto key = std::make_pair(level, difficulty);
     if (auto it = known_.find(key); it != known_.end()) return it->second;
 

@@ -47,6 +47,7 @@ public:
     static void Pump();
     // Pumps until no request is under way or seconds have passed; true when
     // none is left. For moments before the first frame, tools and tests.
+    // In the browser it pumps once: the page's answers arrive only between frames.
     static bool Wait(double seconds);
     // Requests under way (not yet delivered).
     static size_t Pending();

@@ -5,7 +5,10 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -14,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
 
+#include "Config.h"
 #include "Crypto.h"
 #include "ScoreCap.h"
 #include "tools/SampleSave.h"
@@ -32,6 +36,12 @@ struct Reply {
     std::string body;
     json j;
     std::string etag;
+    httplib::Headers headers;
+    // The header's value, "-" when the answer has none (or several, which a
+    // browser refuses for CORS).
+    std::string Header(const std::string& name) const {
+        return headers.count(name) == 1 ? headers.find(name)->second : "-";
+    }
 };
 
 // One server's client; tokens are passed per call.
@@ -46,14 +56,16 @@ public:
                const std::string& body = "", const httplib::Headers& extra = {}) {
         httplib::Headers h = extra;
         if (!token.empty()) h.emplace("Authorization", "Bearer " + token);
-        httplib::Result r = method == "GET"   ? cli_.Get(path, h)
-                            : method == "PUT" ? cli_.Put(path, h, body, "application/octet-stream")
-                                              : cli_.Post(path, h, body, "application/json");
+        httplib::Result r = method == "GET"       ? cli_.Get(path, h)
+                            : method == "PUT"     ? cli_.Put(path, h, body, "application/octet-stream")
+                            : method == "OPTIONS" ? cli_.Options(path, h)
+                                                  : cli_.Post(path, h, body, "application/json");
         Reply out;
         if (!r) return out;
         out.status = r->status;
         out.body = r->body;
         out.etag = r->get_header_value("ETag");
+        out.headers = r->headers;
         if (r->get_header_value("Content-Type") == "application/json") out.j = json::parse(r->body, nullptr, false);
         return out;
     }
@@ -237,22 +249,44 @@ TEST_F(ServerTest, APlayerSeesAndTouchesOnlyItsOwnRows) {
     EXPECT_EQ(a.Call("GET", "/v1/achievements", other.token).j["achievements"].size(), 0u);
 }
 
-TEST_F(ServerTest, ScoresAboveWhatTheLevelGivesAreRefused) {
+TEST_F(ServerTest, ScoresAboveWhatTheLevelsGiveAreRefused) {
     server::ScoreCap caps;
     for (int difficulty : {1, 3}) {
-        Player p = Register();
+        SCOPED_TRACE(difficulty);
         const auto cap = caps.MaxScore(7, difficulty);
         ASSERT_TRUE(cap);
         // A level's coins, gems, items and stars: some thousands of points.
         EXPECT_GT(*cap, 1000);
         EXPECT_LT(*cap, 100000);
-        EXPECT_EQ(Score(p, "board_cap", *cap + 1, 7, difficulty).status, 422);
+        // The game posts its total: the best scores of levels 1..3 together.
+        const int64_t sum = *caps.MaxScore(1, difficulty) + *caps.MaxScore(2, difficulty) + *caps.MaxScore(3, difficulty);
+        ASSERT_EQ(caps.MaxTotal(3, difficulty), sum);
+        Player p = Register();
+        Reply overOneLevel = Score(p, "board_cap", *caps.MaxScore(3, difficulty) + 1, 3, difficulty);
+        EXPECT_EQ(overOneLevel.status, 200) << overOneLevel.body;
+        Reply over = Score(p, "board_cap", sum + 1, 3, difficulty);
+        EXPECT_EQ(over.status, 422);
+        EXPECT_EQ(over.j.value("error", ""), "levels 1 to 3 give at most " + std::to_string(sum) + " points in all");
+        Reply all = Score(p, "board_cap", sum, 3, difficulty);
+        EXPECT_EQ(all.status, 200) << all.body;
         EXPECT_EQ(Score(p, "board_cap", 1000000, 7, difficulty).status, 422);
-        Reply r = Score(p, "board_cap", *cap, 7, difficulty);
-        EXPECT_EQ(r.status, 200) << r.body;
+        const int64_t one = *caps.MaxScore(1, difficulty);
+        EXPECT_EQ(Score(p, "board_cap", one, 1, difficulty).status, 200);
+        Reply overFirst = Score(p, "board_cap", one + 1, 1, difficulty);
+        EXPECT_EQ(overFirst.status, 422);
+        EXPECT_EQ(overFirst.j.value("error", ""), "level 1 gives at most " + std::to_string(one) + " points in all");
     }
     // Higher levels are taller buildings and give more.
     EXPECT_GT(*caps.MaxScore(80, 2), *caps.MaxScore(1, 2));
+    // The highest level's total: every building planned once, an honest total
+    // taken and a higher one refused.
+    const auto top = caps.MaxTotal(1000, 2);
+    ASSERT_TRUE(top);
+    EXPECT_GT(*top, *caps.MaxTotal(999, 2));
+    EXPECT_LT(*top, int64_t{INT32_MAX});
+    Player best = Register();
+    EXPECT_EQ(Score(best, "board_cap", *top, 1000, 2).status, 200);
+    EXPECT_EQ(Score(best, "board_cap", *top + 1, 1000, 2).status, 422);
 
     Player p = Register();
     const struct {
@@ -400,6 +434,58 @@ TEST_F(ServerTest, ServersLiveThroughADatabaseRestart) {
     EXPECT_EQ(a.Call("GET", "/v1/saves/main", p.token).body, SaveBytes(2));
 }
 
+// The first server lets the game's page call it from a browser; the second
+// has no allowed origins and so answers as it would without them.
+TEST_F(ServerTest, PagesOfTheAllowedOriginsMayCallFromABrowser) {
+    const std::string page = "http://localhost:8000";
+    const httplib::Headers fromPage{{"Origin", page}};
+    const httplib::Headers fromElsewhere{{"Origin", "http://evil.example"}};
+    const httplib::Headers asking{{"Origin", page},
+                                  {"Access-Control-Request-Method", "PUT"},
+                                  {"Access-Control-Request-Headers", "authorization, content-type, if-match"}};
+    for (const char* path : {"/v1/saves/main", "/v1/leaderboards/board_a/scores", "/v1/players", "/healthz"}) {
+        SCOPED_TRACE(path);
+        Reply pre = a.Call("OPTIONS", path, "", "", asking);
+        EXPECT_EQ(pre.status, 204);
+        EXPECT_EQ(pre.Header("Access-Control-Allow-Origin"), page);
+        EXPECT_EQ(pre.Header("Vary"), "Origin");
+        EXPECT_EQ(pre.Header("Access-Control-Allow-Methods"), "GET, POST, PUT");
+        EXPECT_EQ(pre.Header("Access-Control-Allow-Headers"), "Authorization, Content-Type, If-Match");
+        EXPECT_EQ(pre.Header("Access-Control-Expose-Headers"), "ETag");
+        EXPECT_EQ(pre.Header("Access-Control-Max-Age"), "600");
+        Reply refused = a.Call("OPTIONS", path, "", "", fromElsewhere);
+        EXPECT_EQ(refused.status, 403);
+        EXPECT_EQ(refused.Header("Access-Control-Allow-Origin"), "-");
+        EXPECT_EQ(b.Call("OPTIONS", path, "", "", asking).Header("Access-Control-Allow-Origin"), "-");
+    }
+
+    // Answers, errors among them, name the page and show the revision.
+    Player p = Register();
+    Reply put = a.Call("PUT", "/v1/saves/main", p.token, SaveBytes(5), fromPage);
+    EXPECT_EQ(put.status, 200) << put.body;
+    EXPECT_EQ(put.Header("Access-Control-Allow-Origin"), page);
+    EXPECT_EQ(put.Header("Access-Control-Expose-Headers"), "ETag");
+    EXPECT_EQ(put.Header("Vary"), "Origin");
+    EXPECT_EQ(put.Header("ETag"), "\"1\"");
+    for (const Reply& error : {a.Call("GET", "/v1/saves/main", "", "", fromPage),
+                               a.Call("GET", "/v1/no-such-thing", "", "", fromPage)}) {
+        EXPECT_GE(error.status, 400);
+        EXPECT_EQ(error.Header("Access-Control-Allow-Origin"), page);
+        EXPECT_NE(error.j.value("error", ""), "");
+    }
+    // Other pages, and callers that are no page at all, are not named.
+    Reply other = a.Call("GET", "/healthz", "", "", fromElsewhere);
+    EXPECT_EQ(other.status, 200);
+    EXPECT_EQ(other.Header("Access-Control-Allow-Origin"), "-");
+    EXPECT_EQ(other.Header("Vary"), "Origin");
+    EXPECT_EQ(a.Call("GET", "/healthz").Header("Access-Control-Allow-Origin"), "-");
+    // Without allowed origins: no CORS headers at all.
+    Reply plain = b.Call("GET", "/healthz", "", "", fromPage);
+    EXPECT_EQ(plain.status, 200);
+    EXPECT_EQ(plain.Header("Access-Control-Allow-Origin"), "-");
+    EXPECT_EQ(plain.Header("Vary"), "-");
+}
+
 TEST_F(ServerTest, TimeAndHealth) {
     Reply r = a.Call("GET", "/v1/time");
     ASSERT_EQ(r.status, 200);
@@ -411,6 +497,28 @@ TEST_F(ServerTest, TimeAndHealth) {
     Reply missing = a.Call("GET", "/v1/nothing");
     EXPECT_EQ(missing.status, 404);
     EXPECT_TRUE(missing.j.contains("error"));
+}
+
+// A page's origin is scheme, host and port: anything else in the list would
+// never match a browser's Origin, so the settings are refused, naming it.
+TEST(ServerConfig, AllowedOriginsAreOriginsOnly) {
+    const std::string path = (std::filesystem::temp_directory_path() / "nabber-server-origins.conf").string();
+    auto read = [&](const std::string& origins) {
+        std::ofstream(path) << "database = dbname=x\nallowed_origins = " << origins << "\n";
+        return server::ReadConfig(path);
+    };
+    EXPECT_TRUE(read("").allowedOrigins.empty());
+    EXPECT_EQ(read("http://127.0.0.1:8000, https://ned.example").allowedOrigins,
+              (std::vector<std::string>{"http://127.0.0.1:8000", "https://ned.example"}));
+    for (const char* bad : {"http://localhost:8000/", "localhost:8000", "*", "http://", "file:///x", "https://a.example/game"}) {
+        try {
+            read(std::string("http://ok.example, ") + bad);
+            ADD_FAILURE() << bad << " was taken";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("\"") + bad + "\" is not an origin"), std::string::npos) << e.what();
+        }
+    }
+    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -25,9 +25,12 @@ pg_port=$(pg_free_port)
 pg_cluster_start "$work/db" "$pg_port"
 database=$(pg_cluster_url "$work/db" "$pg_port")
 
-# Two servers on one database: nothing may depend on which one answers.
+# Two servers on one database: nothing may depend on which one answers,
+# but for the pages allowed to call from a browser (the first server only).
 urls=()
 for n in 1 2; do
+    origins=""
+    [ "$n" = 1 ] && origins="allowed_origins = http://127.0.0.1:8000, http://localhost:8000"
     (umask 077; cat >"$work/server$n.conf" <<CONF
 listen = 127.0.0.1
 port = 0
@@ -41,6 +44,7 @@ anonymous_burst = 1000
 boards = board_a, board_b, board_cap
 threads = 8
 database_connections = 4
+$origins
 CONF
     )
     LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp" \
