@@ -23,6 +23,7 @@
 #include "engine/platform/Storage.h"
 #include "engine/platform/TextEntry.h"
 #include "engine/platform/WindowState.h"
+#include "services/ServicesChoice.h"
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
@@ -121,6 +122,9 @@ int main(int argc, char** argv) {
         engine::Log::CloseFile();
         return 1;
     }
+
+    // Before the bootstrap scene signs in: the provider it signs in with.
+    Oxlumen::Gaming::ServicesChoice::Apply(opts->servicesUrl);
 
     // Headless runs draw only when a picture is wanted; they never open a window.
     std::unique_ptr<engine::Backend> backend;
