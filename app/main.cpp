@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/net/Http.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/OutputFile.h"
@@ -196,6 +197,10 @@ int main(int argc, char** argv) {
         engine::Log::Error("could not save the screenshot " + opts->screenshot);
         rc = 1;
     }
+    // A submission whose answer is lost is sent again on the next start; a
+    // short wait for the answers under way spares the server the repeat.
+    if (engine::Http::Pending() > 0 && !engine::Http::Wait(2.0))
+        engine::Log::Warning("web requests still under way at the end; what was not answered is sent next time");
     rt.SendApplicationQuit();
     rt.Reset();
     if (!FinishFrameTimes()) rc = 1;
