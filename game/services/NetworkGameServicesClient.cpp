@@ -200,9 +200,14 @@ void NetworkGameServicesClient::Authenticate(SignInInteractivity interactivity, 
     account_ = store_.FindAccount(url_);
     if (account_) {
         // A returning device is signed in at once; the server checks its token.
+        // What was reported while signed out (an offline start) is its own.
+        std::string error;
+        if (!store_.PutAccount(*account_, &error))
+            engine::Log::Error("Game services: the submissions made while signed out stay unowned: " + error);
         playerName_ = account_->name;
-        SignedIn(false);
+        signedIn_ = true;
         done(SignInStatus::Success);
+        SignedIn(false);
         CheckToken();
         return;
     }
@@ -254,8 +259,9 @@ void NetworkGameServicesClient::Register(const std::string& name, const std::fun
         account_ = account;
         playerName_ = name;
         Info("registered as player " + std::to_string(account.player) + " on " + url_);
-        SignedIn(true);
+        signedIn_ = true;
         done(SignInStatus::Success);
+        SignedIn(true);
     });
 }
 

@@ -235,6 +235,22 @@ TEST_F(NetworkClientTest, QueuedSubmissionsSurviveARestartAndGoInOrderOnceTheSer
                       r.headers.end());
 }
 
+// A start without the server signs nothing in; what the run reports goes
+// with the device's account at the next sign-in.
+TEST_F(NetworkClientTest, WhatIsReportedBeforeTheSignInGoesWithTheStoredAccount) {
+    NewClient();
+    ASSERT_TRUE(SignIn());
+    net.reset();
+    NewClient();
+    EXPECT_EQ(Report(500), false);
+    EXPECT_EQ(net->Queued(), 1);
+    EXPECT_EQ(server.Count("POST", "/v1/leaderboards/"), 0u);
+    ASSERT_TRUE(SignIn());
+    EXPECT_EQ(net->Queued(), 0);
+    ASSERT_EQ(server.Count("POST", "/v1/leaderboards/"), 1u);
+    EXPECT_EQ(prompt->asked, 1);
+}
+
 TEST_F(NetworkClientTest, TheServerAnsweringAgainSendsTheOutboxAndCallsTheOnlineHandler) {
     NewClient();
     ASSERT_TRUE(SignIn());
