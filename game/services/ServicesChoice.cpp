@@ -36,6 +36,9 @@ std::string ServicesChoice::Apply(const std::optional<std::string>& commandLine)
     Oxlumen::Networking::Connectivity::SetReachableHandler([weak] {
         if (auto c = weak.lock()) c->OnReachable();
     });
+    // The probe answers on a worker: asked now, the answer is there before
+    // the player's first online button.
+    Oxlumen::Networking::Connectivity::IsInternetAvailable();
     ::Globals::SaveProgressInCloud = true;
     engine::Log::Info("Game services: the server " + client->url());
     return client->url();

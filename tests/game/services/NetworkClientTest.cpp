@@ -499,6 +499,7 @@ TEST_F(NetworkClientTest, TheServicesAddressIsChosenOnceAndKept) {
     EXPECT_EQ(ServicesChoice::Apply(std::string("local")), "");
     EXPECT_FALSE(engine::Preferences::HasKey(ServicesChoice::kPreference));
     GameServices::SetClient(nullptr);
+    Oxlumen::Networking::Connectivity::Reset();
     Oxlumen::Networking::Connectivity::SetServiceAddress("");
     Oxlumen::Networking::Connectivity::SetReachableHandler(nullptr);
     ::Globals::SaveProgressInCloud = false;
