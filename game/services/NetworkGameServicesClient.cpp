@@ -109,12 +109,10 @@ NetworkGameServicesClient::NetworkGameServicesClient(std::string url, Catalogue 
     while (!url_.empty() && url_.back() == '/') url_.pop_back();
 }
 
-NetworkGameServicesClient::~NetworkGameServicesClient() {
-    if (hook_ >= 0) engine::Runtime::Get().RemoveHook(hook_);
-    // Completions still owed: the submissions stay in the outbox.
-    for (auto& [seq, done] : waiting_)
-        if (done) done(false);
-}
+// The frame hook finds the client gone and does nothing (the runtime may be
+// gone before a client kept to the end). Completions still owed are dropped
+// as a cancelled request's are; their submissions stay in the outbox.
+NetworkGameServicesClient::~NetworkGameServicesClient() = default;
 
 std::string NetworkGameServicesClient::StorePath() const {
     return storePath_.empty() ? engine::Storage::Join(engine::Storage::DataFolder(), NetworkStore::kFileName) : storePath_;
