@@ -228,11 +228,12 @@ TEST_F(NetworkClientTest, QueuedSubmissionsSurviveARestartAndGoInOrderOnceTheSer
         R"(/v1/achievements/achievement_java_junkie_i/increment {"steps":2})",
     };
     EXPECT_EQ(sent, expected);
-    for (auto& r : server.seen)
-        if (r.method == "POST")
-            EXPECT_NE(std::find(r.headers.begin(), r.headers.end(), std::make_pair(std::string("Authorization"),
-                                                                                  std::string("Bearer ") + kToken)),
-                      r.headers.end());
+    for (auto& r : server.seen) {
+        if (r.method != "POST") continue;
+        EXPECT_NE(std::find(r.headers.begin(), r.headers.end(),
+                            std::make_pair(std::string("Authorization"), std::string("Bearer ") + kToken)),
+                  r.headers.end());
+    }
 }
 
 // A start without the server signs nothing in; what the run reports goes
