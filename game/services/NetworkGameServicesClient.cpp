@@ -577,8 +577,13 @@ void NetworkGameServicesClient::ShowLeaderboardUI(const std::string& leaderboard
             if (screens) screens->ShowNotice("LEADERBOARD", "The leaderboard cannot be loaded:\nthe server is not reachable.");
             return;
         }
-        if (!fresh) Info("the leaderboard " + leaderboardId + " shows the last rows loaded");
-        if (screens) return screens->ShowLeaderboard(it->second);
+        LeaderboardView view = it->second;
+        if (!fresh) {
+            // The title says the rows are the last ones loaded.
+            view.name += " (offline)";
+            Info("the leaderboard " + leaderboardId + " shows the last rows loaded");
+        }
+        if (screens) return screens->ShowLeaderboard(view);
         Info("no leaderboard screen; " + it->second.name + " has " + std::to_string(it->second.entries.size()) + " entries");
     });
 }

@@ -479,6 +479,8 @@ TEST_F(NetworkClientTest, TheScreensShowWhatTheServerSentAndTheLastRowsWhenItIsG
     server.Run();
     ASSERT_EQ(screens->boards.size(), 2u);
     EXPECT_EQ(screens->boards[1].entries.size(), 2u) << "the last rows while the server is gone";
+    EXPECT_EQ(screens->boards[0].name, "Normal");
+    EXPECT_EQ(screens->boards[1].name, "Normal (offline)");
 }
 
 // The command line's choice is kept; local clears it; only web addresses pass.
