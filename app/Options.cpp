@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/core/CommandLine.h"
+#include "services/ServicesChoice.h"
 
 namespace {
 struct OptionDef {
@@ -55,6 +56,12 @@ const std::vector<OptionDef>& Defs() {
          [](Options& o, const std::string& v) { o.touchExceptions = v; return !v.empty(); }},
         {"--layout-pictures", "DIR", "the layout check: save a picture of every scene and window it checks into DIR",
          [](Options& o, const std::string& v) { o.layoutPictures = v; return !v.empty(); }},
+        {"--services-url", "URL|local",
+         "use the game-services server at URL (http or https) from now on; local: the services on this computer",
+         [](Options& o, const std::string& v) {
+             o.servicesUrl = v;
+             return Oxlumen::Gaming::ServicesChoice::Valid(v);
+         }},
         {"--version", nullptr, "print the version and exit",
          [](Options& o, const std::string&) { o.version = true; return true; }},
         {"--help", nullptr, "print this help and exit",

@@ -22,6 +22,8 @@ struct Options {
     std::string touchExceptions;
     // --layout-pictures DIR: the layout check saves what it checked as WxH-Name.png there.
     std::string layoutPictures;
+    // --services-url URL|local: the game-services server (kept for later runs); local: none.
+    std::optional<std::string> servicesUrl;
 };
 
 // "1024x768" -> {1024, 768}; false unless both are 16..8192.

@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/net/Http.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/OutputFile.h"
@@ -23,6 +24,7 @@
 #include "engine/platform/Storage.h"
 #include "engine/platform/TextEntry.h"
 #include "engine/platform/WindowState.h"
+#include "services/ServicesChoice.h"
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
@@ -122,6 +124,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Before the bootstrap scene signs in: the provider it signs in with.
+    Oxlumen::Gaming::ServicesChoice::Apply(opts->servicesUrl);
+
     // Headless runs draw only when a picture is wanted; they never open a window.
     std::unique_ptr<engine::Backend> backend;
     if (opts->headless && opts->screenshot.empty()) {
@@ -192,6 +197,10 @@ int main(int argc, char** argv) {
         engine::Log::Error("could not save the screenshot " + opts->screenshot);
         rc = 1;
     }
+    // A submission whose answer is lost is sent again on the next start; a
+    // short wait for the answers under way spares the server the repeat.
+    if (engine::Http::Pending() > 0 && !engine::Http::Wait(2.0))
+        engine::Log::Warning("web requests still under way at the end; what was not answered is sent next time");
     rt.SendApplicationQuit();
     rt.Reset();
     if (!FinishFrameTimes()) rc = 1;

@@ -17,6 +17,7 @@ struct PrefState {
     bool loaded = false;
     std::string folder;
     std::map<std::string, int> values;
+    std::map<std::string, std::string> texts;
     bool readOnly = false;  // the file on disk could not be kept aside: never overwrite it
 };
 PrefState& State() {
@@ -26,6 +27,8 @@ PrefState& State() {
 
 // A preferences file holds a few dozen keys; anything larger is not one.
 constexpr size_t kMaxFileBytes = 1 << 20;
+// A text value is a short setting (a web address), not a document.
+constexpr size_t kMaxTextBytes = 2048;
 
 void Save();
 
@@ -58,6 +61,7 @@ void EnsureLoaded() {
     s.readOnly = false;
     s.folder = Storage::DataFolder();
     s.values.clear();
+    s.texts.clear();
     const std::string path = Preferences::FilePath();
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return;
@@ -97,18 +101,20 @@ void EnsureLoaded() {
                                                   ? v.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)
                                                   : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX);
         if (fits) s.values[it.key()] = static_cast<int>(v.get<int64_t>());
+        else if (v.is_string() && v.get_ref<const std::string&>().size() <= kMaxTextBytes) s.texts[it.key()] = v.get<std::string>();
         else refused += (refused.empty() ? "" : ", ") + it.key() + " = " + v.dump();
     }
     if (refused.empty()) return;
     // The good values stay; the file as it was is kept for the rest.
-    KeepAside(path, "holds values that are not 32-bit integers (" + refused + "), which are left out");
-    if (!s.readOnly && !s.values.empty()) Save();
+    KeepAside(path, "holds values that are not 32-bit integers or short texts (" + refused + "), which are left out");
+    if (!s.readOnly && (!s.values.empty() || !s.texts.empty())) Save();
 }
 
 void Save() {
     if (State().readOnly) return;
     nlohmann::json j = nlohmann::json::object();
     for (auto& [k, v] : State().values) j[k] = v;
+    for (auto& [k, v] : State().texts) j[k] = v;
     std::string err;
     Storage::EnsureDataFolder();
     if (!Storage::WriteAtomic(Preferences::FilePath(), j.dump(2) + "\n", &err)) Log::Error("Preferences: " + err);
@@ -125,23 +131,41 @@ int Preferences::GetInt(const std::string& key, int defaultValue) {
 
 void Preferences::SetInt(const std::string& key, int value) {
     EnsureLoaded();
+    State().texts.erase(key);
     State().values[key] = value;
     Save();
 }
 
+std::string Preferences::GetString(const std::string& key, const std::string& defaultValue) {
+    EnsureLoaded();
+    auto it = State().texts.find(key);
+    return it == State().texts.end() ? defaultValue : it->second;
+}
+
+bool Preferences::SetString(const std::string& key, const std::string& value) {
+    if (value.size() > kMaxTextBytes) return false;
+    EnsureLoaded();
+    State().values.erase(key);
+    State().texts[key] = value;
+    Save();
+    return true;
+}
+
 bool Preferences::HasKey(const std::string& key) {
     EnsureLoaded();
-    return State().values.count(key) != 0;
+    return State().values.count(key) != 0 || State().texts.count(key) != 0;
 }
 
 void Preferences::DeleteKey(const std::string& key) {
     EnsureLoaded();
-    if (State().values.erase(key)) Save();
+    bool had = State().values.erase(key) + State().texts.erase(key) != 0;
+    if (had) Save();
 }
 
 void Preferences::DeleteAll() {
     EnsureLoaded();
     State().values.clear();
+    State().texts.clear();
     Save();
 }
 

@@ -20,10 +20,13 @@ NABBER_STARTUP {
 namespace Oxlumen::Networking {
 
 namespace {
-// The configured address, or the one given on the command line.
-std::string ProbeAddress() {
-    if (auto v = engine::CommandLine::Value("--probe-address"); v && !v->empty()) return *v;
-    return Oxlumen::Globals::ReliableInternetIpAddress;
+std::string& ServiceAddress() {
+    static std::string address;
+    return address;
+}
+std::function<void()>& ReachableHandler() {
+    static std::function<void()> handler;
+    return handler;
 }
 
 Connectivity::Probe& ProbeSlot() {
@@ -65,7 +68,7 @@ void StartProbe() {
         state->result.reset();
     }
     Connectivity::Probe probe = ProbeSlot();
-    std::string address = ProbeAddress();
+    std::string address = Connectivity::ProbeAddress();
     auto run = [state, probe, address] {
         bool ok = false;
         try {
@@ -92,14 +95,32 @@ void StartProbe() {
 // Takes a finished probe's result into the cache; true when none is running.
 bool TakeResult() {
     auto& state = *TheWorker().state;
-    std::lock_guard<std::mutex> lock(state.mutex);
-    if (state.result) {
-        Connectivity::lastInternetAvailability = *state.result;
-        state.result.reset();
+    bool back = false, idle = false;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (state.result) {
+            back = *state.result && !Connectivity::lastInternetAvailability;
+            Connectivity::lastInternetAvailability = *state.result;
+            state.result.reset();
+        }
+        idle = !state.running;
     }
-    return !state.running;
+    if (back)
+        if (auto handler = ReachableHandler()) handler();
+    return idle;
 }
 }  // namespace
+
+// The server of the network provider, the one given on the command line, or
+// the configured one.
+std::string Connectivity::ProbeAddress() {
+    if (!ServiceAddress().empty()) return ServiceAddress();
+    if (auto v = engine::CommandLine::Value("--probe-address"); v && !v->empty()) return *v;
+    return Oxlumen::Globals::ReliableInternetIpAddress;
+}
+
+void Connectivity::SetServiceAddress(std::string address) { ServiceAddress() = std::move(address); }
+void Connectivity::SetReachableHandler(std::function<void()> handler) { ReachableHandler() = std::move(handler); }
 
 void Connectivity::SetProbe(Probe probe) { ProbeSlot() = std::move(probe); }
 

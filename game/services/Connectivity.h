@@ -30,6 +30,13 @@ public:
     static void SetProbe(Probe probe);
     // Waits for a running probe, drops its result and forgets the cached one.
     static void Reset();
+    // The address a network provider's server answers at (its health check):
+    // while set, the probe asks it instead of the general one. Empty: the general one.
+    static void SetServiceAddress(std::string address);
+    static std::string ProbeAddress();
+    // Called on the main thread when a probe answers true after the last one
+    // answered false (the server is back); one handler, null removes it.
+    static void SetReachableHandler(std::function<void()> handler);
     // Seconds a probe may take before it counts as a failure.
     static constexpr double ProbeTimeoutSeconds = 3.0;
 };

@@ -144,7 +144,7 @@ void GameServices::ReportProgress(const AchievementList& achievements) {
 }
 
 void GameServices::ReportScore(const Score& score) {
-    Client().ReportScore(score.Value, score.Board, [](bool ok) {
+    Client().ReportScore(score, [](bool ok) {
         LogLine(ok ? "Score reported Successfully." : "Score not reported Successfully.");
     });
 }

@@ -61,6 +61,10 @@ public:
     virtual void ReportScore(int64_t score, const std::string& board, std::function<void(bool)> done) {
         if (done) done(false);
     }
+    // The whole score, for a service that checks the value against its level.
+    virtual void ReportScore(const Score& score, std::function<void(bool)> done) {
+        ReportScore(score.Value, score.Board, std::move(done));
+    }
     virtual void ShowAchievementsUI() {}
     virtual void ShowLeaderboardUI(const std::string& leaderboardId) {}
     virtual void ShowAllLeaderboardsUI() {}

@@ -205,6 +205,9 @@ void LocalGameServicesClient::SetScreens(std::shared_ptr<IGameServicesScreens> s
     ScreensSlot() = std::move(screens);
 }
 
+std::shared_ptr<SignInPrompt> LocalGameServicesClient::InstalledSignInPrompt() { return PromptSlot(); }
+std::shared_ptr<IGameServicesScreens> LocalGameServicesClient::InstalledScreens() { return ScreensSlot(); }
+
 std::string LocalGameServicesClient::SystemUserName() {
     std::string name;
     if (const char* user = std::getenv("USER")) name = CleanName(user);

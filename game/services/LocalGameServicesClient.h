@@ -50,6 +50,9 @@ public:
     // The UI's sign-in window and service screens, for every local client.
     static void SetSignInPrompt(std::shared_ptr<SignInPrompt> prompt);
     static void SetScreens(std::shared_ptr<IGameServicesScreens> screens);
+    // The installed ones (null when none), for the other providers.
+    static std::shared_ptr<SignInPrompt> InstalledSignInPrompt();
+    static std::shared_ptr<IGameServicesScreens> InstalledScreens();
     // The name the sign-in suggests: the system's user name, or "Player".
     static std::string SystemUserName();
     // A name as it is kept: no control characters, trimmed, at most
@@ -66,6 +69,7 @@ public:
 
     void ReportProgress(const std::string& achievementId, double percent, std::function<void(bool)> done) override;
     void IncrementAchievement(const std::string& achievementId, int32_t steps, std::function<void(bool)> done) override;
+    using IGameServicesClient::ReportScore;
     void ReportScore(int64_t score, const std::string& board, std::function<void(bool)> done) override;
     void ShowAchievementsUI() override;
     void ShowLeaderboardUI(const std::string& leaderboardId) override;

@@ -89,6 +89,13 @@ void SuccessSceneHandler::ReportToGameServices() {
     Oxlumen::Gaming::Score total;
     total.Value = settings.GetTotalScore();
     total.Board = settings.GetLeaderBoardId();
+    // What the total covers, for a server that checks it against the levels:
+    // every level of this difficulty that scored counts, so the check covers the whole total.
+    int32_t building = GameManager::gameData ? GameManager::gameData->buildingNumber : 0;
+    if (const ScoreList* scores = settings.CurrentScores())
+        for (const auto& s : *scores)
+            if (s && s->Building == building && (s->LevelPassed || s->Value > 0)) total.Level = std::max(total.Level, s->Level);
+    total.Difficulty = static_cast<int32_t>(settings.difficultyMode);
     GameServices::ReportScore(total);
 }
 

@@ -81,6 +81,23 @@ TEST_F(PlatformTest, PreferencesPersistInTheDataFolder) {
     EXPECT_FALSE(Preferences::HasKey("OptedInGameServices"));
 }
 
+// A short text (a server's address) is kept beside the numbers; a long one is refused.
+TEST_F(PlatformTest, PreferencesKeepShortTexts) {
+    LogCapture log;
+    ASSERT_TRUE(Preferences::SetString("ServicesUrl", "https://scores.example.org"));
+    Preferences::SetInt("Fullscreen", 1);
+    EXPECT_FALSE(Preferences::SetString("Long", std::string(2049, 'x')));
+    Preferences::Reload();
+    EXPECT_EQ(Preferences::GetString("ServicesUrl"), "https://scores.example.org");
+    EXPECT_EQ(Preferences::GetInt("Fullscreen"), 1);
+    EXPECT_EQ(Preferences::GetString("Fullscreen", "none"), "none");
+    EXPECT_FALSE(Preferences::HasKey("Long"));
+    EXPECT_FALSE(log.Contains("kept as")) << "a file with a text is not set aside";
+    Preferences::DeleteKey("ServicesUrl");
+    Preferences::Reload();
+    EXPECT_FALSE(Preferences::HasKey("ServicesUrl"));
+}
+
 namespace {
 std::string ReadFile(const std::string& path) {
     std::vector<uint8_t> bytes;

@@ -115,6 +115,28 @@ TEST_F(ConnectivityTest, ProbeAddressIsASetting) {
     EXPECT_EQ(lastAddress, "http://probe.example/204");
 }
 
+// The server's health check wins over the general address while set; the
+// handler hears of the way back after a failure, once.
+TEST_F(ConnectivityTest, AServersAddressIsProbedAndItsReturnIsTold) {
+    int back = 0;
+    Connectivity::SetServiceAddress("http://127.0.0.1:9/healthz");
+    Connectivity::SetReachableHandler([&] { ++back; });
+    engine::CommandLine::Set("--probe-address", "http://probe.example/204");
+    answer = false;
+    EXPECT_FALSE(AskAndSettle());
+    EXPECT_EQ(lastAddress, "http://127.0.0.1:9/healthz");
+    EXPECT_EQ(back, 0);
+    answer = true;
+    EXPECT_TRUE(AskAndSettle());
+    EXPECT_EQ(back, 1);
+    clock.clock.Advance(engine::TimeSpan::FromSeconds(6 * 60));
+    EXPECT_TRUE(AskAndSettle());
+    EXPECT_EQ(back, 1) << "still reachable is no return";
+    Connectivity::SetReachableHandler(nullptr);
+    Connectivity::SetServiceAddress("");
+    EXPECT_EQ(Connectivity::ProbeAddress(), "http://probe.example/204");
+}
+
 TEST(ConnectivityDefaultTest, WithoutAProbeTheAnswerIsFalse) {
     Connectivity::Reset();
     Connectivity::SetProbe(nullptr);

@@ -50,6 +50,12 @@ public:
         scores.emplace_back(score, board);
         if (done) done(true);
     }
+    // (level, difficulty) of each whole score.
+    std::vector<std::pair<int32_t, int32_t>> covers;
+    void ReportScore(const Oxlumen::Gaming::Score& score, std::function<void(bool)> done) override {
+        covers.emplace_back(score.Level, score.Difficulty);
+        ReportScore(score.Value, score.Board, std::move(done));
+    }
 };
 
 std::string Text(const std::string& path) {
@@ -203,6 +209,9 @@ TEST_F(ResultSceneTest, OnlyAnOptedInPlayerReportsAchievementsAndTheTotalScore) 
     ASSERT_EQ(reporting->scores.size(), 1u);
     EXPECT_EQ(reporting->scores[0].first, 300 + 300);
     EXPECT_EQ(reporting->scores[0].second, settings().GetLeaderBoardId());
+    // The total covers levels 1 and 2 of the Normal mode.
+    ASSERT_EQ(reporting->covers.size(), 1u);
+    EXPECT_EQ(reporting->covers[0], std::make_pair(2, 2));
     EXPECT_EQ(OnDisk()->achievements.size(), settings().achievements.size());
 }
 
