@@ -420,7 +420,9 @@ TEST_F(CloudSyncTest, WithoutCloudModeNoCopyIsReadOrWritten) {
         EXPECT_EQ(cloud.writes, 0);
         EXPECT_TRUE(cloud.slots.empty());
         EXPECT_FALSE(progress::cloud::UploadPending());
-        if (!switchOn) EXPECT_EQ(cloud.reads, 0);
+        if (!switchOn) {
+            EXPECT_EQ(cloud.reads, 0);
+        }
     }
 }
 
