@@ -5,6 +5,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/Navigation.h"
+#include "foundation/GameData.h"
+#include "foundation/GameManager.h"
+#include "progress/CloudSync.h"
+#include "progress/SettingsInfo.h"
 #include "services/GameServices.h"
 
 namespace devicelink {
@@ -29,6 +33,19 @@ void Show(engine::Text* text, const std::string& value) {
     if (!text) return;
     text->SetText(value);
     if (!value.empty()) engine::UINavigation::Trace("text \"" + value + "\"", text);
+}
+
+// This device plays as the other device's player from now on: signed in as
+// it and opted in, so its progress is read here (before anything of this
+// device is sent), as after a sign-in. Also when the window is gone.
+void PlayAsLinkedPlayer() {
+    using Oxlumen::Gaming::GameServices;
+    if (GameManager::gameData && GameManager::gameData->settingsInfo)
+        GameManager::gameData->settingsInfo->set_optedInGameServicesCloud(true);
+    if (GameServices::IsConnected)
+        progress::cloud::Reconcile();
+    else
+        GameManager::ConnectToGameServices(false);
 }
 
 // A reason the service left empty still tells the player that it failed.
@@ -72,6 +89,7 @@ void EnterCodeWindow::Confirm() {
     SetMessage(devicelink::kAsking);
     engine::Ref<EnterCodeWindow> self(this);
     Oxlumen::Gaming::GameServices::Client().ClaimLinkCode(code, [self](bool ok, const std::string& reason) {
+        if (ok) PlayAsLinkedPlayer();
         if (EnterCodeWindow* window = self.get()) window->Answered(ok, reason);
     });
 }

@@ -91,3 +91,20 @@ code=$(grep -oE 'ui: text "[A-Z0-9]{6}" [^ ]*LinkCodeWindow' "$log" | tail -1 | 
 [ -n "$code" ] || fail "no code shown in LINK DEVICE"
 quit_game
 echo "A's code: $code"
+
+# B, fresh, takes the code and then plays as A.
+device bob
+open_settings settings.log --services-url "$url"
+click 390 660 "click Canvas/EnterCode"
+wait_for "ui: shown WindowCanvas/EnterCodeWindow"
+timeout 5 xdotool type --window "$win" --delay 60 "$code"
+sleep 0.3
+keys Return
+wait_for 'ui: text "DEVICE LINKED"'
+keys Escape Escape
+wait_for 'Scene "MainMenuScene" loaded'
+click 640 240
+wait_for 'Scene "LevelMenuScene" loaded'
+grep -q "level menu opens on page 1, 1 levels passed" "$log" || fail "B's level menu does not offer level 2"
+quit_game
+passed normalScores 1 || fail "B's record does not hold level 1: $(record)"
