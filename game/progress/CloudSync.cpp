@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Storage.h"
 #include "foundation/GameData.h"
@@ -54,6 +55,7 @@ struct Run {
     int conflictRounds = 0;
     bool installing = false;        // saving a record this module installed: no upload
     uint64_t generation = 0;        // completions of a forgotten run are dropped
+    bool afterLevel = false;        // a reconcile waits for the running level to end
 };
 
 State& St() {
@@ -135,6 +137,20 @@ void SetPending(bool pending) {
 }
 
 std::shared_ptr<SettingsInfo> Live() { return GameManager::gameData ? GameManager::gameData->settingsInfo : nullptr; }
+
+// A level holds the live record from its loading to its result scene: the
+// items taken along are settled into it when it ends, and the result scene
+// records the pass in it. A record from the cloud waits until then.
+bool LevelInPlay() {
+    const std::string& scene = engine::Runtime::Get().activeSceneName();
+    return scene == "LevelScene" || scene == "LoadingScene";
+}
+
+void WaitForLevelEnd() {
+    if (!R().afterLevel)
+        engine::Log::Info("A level is in play; the progress is compared with the cloud copy when it has ended");
+    R().afterLevel = true;
+}
 
 bool CloudMode() {
     auto live = Live();
@@ -396,6 +412,15 @@ bool KeepsRecordAcrossDevices() { return Record() || !GameServices::Client().Sav
 void Attach() {
     ICloudRecord* record = Record();
     if (!record) return;
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        engine::Runtime::Get().AddSceneLoadedHook([](const std::string&) {
+            if (!R().afterLevel || LevelInPlay()) return;
+            R().afterLevel = false;
+            Reconcile();
+        });
+    }
     record->SetOnlineHandler([] { Reconcile(); });
     Reconcile();
 }
@@ -403,6 +428,10 @@ void Attach() {
 void Reconcile() {
     ICloudRecord* record = Record();
     if (!record || !Globals::SaveProgressInCloud) return;
+    if (LevelInPlay()) {
+        WaitForLevelEnd();
+        return;
+    }
     if (R().busy) {
         R().reconcileAgain = true;
         return;
@@ -414,6 +443,12 @@ void Reconcile() {
     record->Read(Globals::SettingsFileName,
                  [account, generation](CloudStatus status, const std::vector<uint8_t>& bytes, int64_t revision) {
                      if (generation != R().generation) return;
+                     // Asked for before the level started: read again once it has ended.
+                     if (LevelInPlay()) {
+                         WaitForLevelEnd();
+                         Finish();
+                         return;
+                     }
                      if (!Settle(account, status, bytes, revision)) Finish();
                  });
 }

@@ -4,6 +4,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/ui/Navigation.h"
+#include "foundation/GameData.h"
+#include "foundation/GameManager.h"
+#include "progress/CloudSync.h"
+#include "progress/SettingsInfo.h"
 #include "services/GameServices.h"
 
 namespace devicelink {
@@ -22,6 +27,27 @@ std::string CleanCode(const std::string& typed) {
 }  // namespace devicelink
 
 namespace {
+// With --trace-ui, what the window says to the player, for scripted runs: a
+// link code lives ten minutes and is good once, so the trace may hold it.
+void Show(engine::Text* text, const std::string& value) {
+    if (!text) return;
+    text->SetText(value);
+    if (!value.empty()) engine::UINavigation::Trace("text \"" + value + "\"", text);
+}
+
+// This device plays as the other device's player from now on: signed in as
+// it and opted in, so its progress is read here (before anything of this
+// device is sent), as after a sign-in. Also when the window is gone.
+void PlayAsLinkedPlayer() {
+    using Oxlumen::Gaming::GameServices;
+    if (GameManager::gameData && GameManager::gameData->settingsInfo)
+        GameManager::gameData->settingsInfo->set_optedInGameServicesCloud(true);
+    if (GameServices::IsConnected)
+        progress::cloud::Reconcile();
+    else
+        GameManager::ConnectToGameServices(false);
+}
+
 // A reason the service left empty still tells the player that it failed.
 std::string Reason(const std::string& reason) { return reason.empty() ? devicelink::kNoReason : reason; }
 }  // namespace
@@ -42,15 +68,15 @@ void LinkCodeWindow::Request() {
 
 void LinkCodeWindow::ShowCode(const std::string& code) {
     waiting_ = false;
-    if (auto* t = codeText.get()) t->SetText(code);
-    if (auto* t = messageText.get()) t->SetText(devicelink::kEnterWithin);
+    Show(codeText.get(), code);
+    Show(messageText.get(), devicelink::kEnterWithin);
 }
 
 void LinkCodeWindow::ShowFailure(const std::string& reason) {
     waiting_ = false;
     engine::Log::Info("Game services: no link code: " + reason);
     if (auto* t = codeText.get()) t->SetText("");
-    if (auto* t = messageText.get()) t->SetText(Reason(reason));
+    Show(messageText.get(), Reason(reason));
 }
 
 void EnterCodeWindow::Confirm() {
@@ -63,6 +89,7 @@ void EnterCodeWindow::Confirm() {
     SetMessage(devicelink::kAsking);
     engine::Ref<EnterCodeWindow> self(this);
     Oxlumen::Gaming::GameServices::Client().ClaimLinkCode(code, [self](bool ok, const std::string& reason) {
+        if (ok) PlayAsLinkedPlayer();
         if (EnterCodeWindow* window = self.get()) window->Answered(ok, reason);
     });
 }
@@ -81,9 +108,7 @@ void EnterCodeWindow::Answered(bool ok, const std::string& reason) {
     if (auto* b = okButton.get()) b->SetInteractable(true);
 }
 
-void EnterCodeWindow::SetMessage(const std::string& message) {
-    if (auto* t = messageText.get()) t->SetText(message);
-}
+void EnterCodeWindow::SetMessage(const std::string& message) { Show(messageText.get(), message); }
 
 NABBER_COMPONENT(LinkCodeWindow, "LinkCodeWindow") {
     t.Field("codeText", &LinkCodeWindow::codeText).Field("messageText", &LinkCodeWindow::messageText);

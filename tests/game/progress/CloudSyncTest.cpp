@@ -8,6 +8,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Preferences.h"
@@ -423,6 +424,63 @@ TEST_F(CloudSyncTest, WithoutCloudModeNoCopyIsReadOrWritten) {
         if (!switchOn) {
             EXPECT_EQ(cloud.reads, 0);
         }
+    }
+}
+
+TEST_F(CloudSyncTest, ARecordFromTheCloudWaitsUntilTheLevelHasEnded) {
+    auto& rt = engine::Runtime::Get();
+    for (const char* scene : {"MainMenuScene", "LoadingScene", "LevelScene", "SuccessScene"})
+        rt.RegisterSceneBuilder(scene, [] {});
+    // The read asked for in the menu and answered during the level; the
+    // server reachable again during the level.
+    for (bool askedBeforeTheLevel : {true, false}) {
+        SCOPED_TRACE(askedBeforeTheLevel);
+        cloud.slots.clear();
+        Start(askedBeforeTheLevel ? "phone-asked-before" : "phone-asked-during");
+        ASSERT_TRUE(rt.LoadSceneNow("MainMenuScene"));
+        Pass(1, 1, 100);
+        Live()->inventory[0].available = 3;
+        Live()->SaveSettings();
+        cloud.Flush();
+        // Another device passes level 2 meanwhile.
+        auto other = CloudRecord();
+        auto two = std::make_shared<::Score>(*Entry(*other, 1));
+        two->Level = 2;
+        other->normalScores.push_back(two);
+        other->lastLevelPassed = 2;
+        other->lastDateSaved = engine::Clock::UtcNow() + engine::TimeSpan::FromSeconds(10);
+        auto otherWrites = [&] {
+            cloud.Put("settings.1.0.8.dat", progress::EncodeSettings(*other));
+            cloud.handler();
+        };
+        if (askedBeforeTheLevel) otherWrites();
+
+        // The level starts with an item taken along, as the overview's PLAY does.
+        ASSERT_TRUE(rt.LoadSceneNow("LoadingScene"));
+        auto during = Live();
+        during->inventory[0].available -= 1;
+        during->inventory[0].activeCount = 1;
+        during->inventoryNeedsSaving = true;
+        during->SaveSettings();
+        cloud.Flush();
+        ASSERT_TRUE(rt.LoadSceneNow("LevelScene"));
+        if (!askedBeforeTheLevel) otherWrites();
+        cloud.Flush();
+        EXPECT_EQ(Live(), during) << "the record must not change under a running level";
+        EXPECT_EQ(Live()->inventory[0].activeCount, 1);
+        EXPECT_FALSE(Passed(*Live(), 2));
+
+        // The level ends: what it holds goes back, then the result scene.
+        Live()->UpdateInventoryIfNeeded();
+        cloud.Flush();
+        ASSERT_TRUE(rt.LoadSceneNow("SuccessScene"));
+        cloud.Flush();
+        EXPECT_TRUE(Passed(*Live(), 1));
+        EXPECT_TRUE(Passed(*Live(), 2)) << "reconciled once the level has ended";
+        EXPECT_EQ(Live()->inventory[0].available, 3);
+        EXPECT_EQ(Live()->inventory[0].activeCount, 0);
+        EXPECT_TRUE(Passed(*CloudRecord(), 2));
+        EXPECT_TRUE(Passed(*CloudRecord(), 1));
     }
 }
 

@@ -222,4 +222,40 @@ TEST_F(DeviceLinkTest, AnAnswerAfterItsWindowOrSceneIsGoneIsDropped) {
     EXPECT_EQ(engine::Runtime::Get().activeSceneName(), "MainMenuScene");
 }
 
+TEST_F(DeviceLinkTest, ALinkedDeviceSignsInAsThePlayerAlsoAfterItsWindowIsGone) {
+    // The answer in the window, then one that comes after the player left the settings.
+    for (bool windowOpen : {true, false}) {
+        SCOPED_TRACE(windowOpen);
+        engine::Runtime::Get().Reset();
+        GameManager::ResetStatics();
+        GameServices::ForgetConnection();
+        linking->claims.clear();
+        linking->authenticated = false;
+        SettingsInfo(SettingsInfo::ZeroInit{}).set_optedInGameServicesCloud(false);  // a fresh device
+        OpenSettings(linking);
+        ASSERT_FALSE(GameServices::IsConnected);
+        Press("Canvas/EnterCode");
+        Frame({});
+        TypeAndConfirm("ABC123");
+        ASSERT_EQ(linking->claims.size(), 1u);
+        linking->claims[0](false, "CODE NOT VALID OR EXPIRED");
+        Frame({});
+        EXPECT_FALSE(GameServices::IsConnected) << "a refused code signs nobody in";
+        EXPECT_FALSE(GameManager::gameData->settingsInfo->optedInGameServicesCloud());
+
+        TypeAndConfirm("ABC123");
+        ASSERT_EQ(linking->claims.size(), 2u);
+        if (!windowOpen) {
+            Press("Canvas/Back");
+            Frame({});
+            Frame({});
+            ASSERT_EQ(engine::Runtime::Get().activeSceneName(), "MainMenuScene");
+        }
+        linking->claims[1](true, "");
+        Frame({});
+        EXPECT_TRUE(GameServices::IsConnected);
+        EXPECT_TRUE(GameManager::gameData->settingsInfo->optedInGameServicesCloud());
+    }
+}
+
 }  // namespace
