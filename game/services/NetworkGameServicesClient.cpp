@@ -10,12 +10,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Storage.h"
+#include "services/RewardClock.h"
 
 namespace Oxlumen::Gaming {
 
 namespace {
 
 using nlohmann::json;
+using NabberNed::DailyRewards::RewardClock;
 
 void Info(const std::string& text) { engine::Log::Info("Game services: " + text); }
 void Warn(const std::string& text) { engine::Log::Warning("Game services: " + text); }
@@ -112,7 +114,7 @@ NetworkGameServicesClient::NetworkGameServicesClient(std::string url, Catalogue 
 // The frame hook finds the client gone and does nothing (the runtime may be
 // gone before a client kept to the end). Completions still owed are dropped
 // as a cancelled request's are; their submissions stay in the outbox.
-NetworkGameServicesClient::~NetworkGameServicesClient() = default;
+NetworkGameServicesClient::~NetworkGameServicesClient() { RewardClock::Forget(this); }
 
 std::string NetworkGameServicesClient::StorePath() const {
     return storePath_.empty() ? engine::Storage::Join(engine::Storage::DataFolder(), NetworkStore::kFileName) : storePath_;
@@ -168,6 +170,8 @@ void NetworkGameServicesClient::Request(const std::string& method, const std::st
     std::weak_ptr<bool> alive = alive_;
     auto wrapped = [this, alive, answer = std::move(answer)](const engine::HttpResponse& r) {
         if (alive.expired()) return;
+        // Without an answer the server's clock is not known to go on.
+        if (!r.answered()) RewardClock::Forget(this);
         if (Retryable(r.status)) {
             offline_ = true;
         } else if (offline_) {
@@ -265,8 +269,28 @@ void NetworkGameServicesClient::Register(const std::string& name, const std::fun
 
 void NetworkGameServicesClient::SignedIn(bool) {
     signedIn_ = true;
+    RewardClock::SetRefresher([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (!alive.expired()) FetchTime();
+    }, this);
+    FetchTime();
     if (onOnline_) onOnline_();
     Flush();
+}
+
+void NetworkGameServicesClient::FetchTime() {
+    Request("GET", "/v1/time", "", false, [this](const engine::HttpResponse& r) {
+        json j = Body(r);
+        // Seconds since 1970, within what a DateTime holds.
+        constexpr int64_t kLast = 253402300799;  // 9999-12-31T23:59:59Z
+        if (r.status == 200 && j.contains("unix") && j["unix"].is_number_integer()) {
+            int64_t unix = j["unix"].get<int64_t>();
+            if (unix > 0 && unix <= kLast && signedIn_) {
+                RewardClock::Trust(engine::DateTime::FromParts(1970, 1, 1) + engine::TimeSpan{unix * engine::TimeSpan::kTicksPerSecond}, this);
+                return;
+            }
+        }
+        if (r.answered()) Info("the server's time was not read: " + Why(r));
+    });
 }
 
 void NetworkGameServicesClient::CheckToken() {
@@ -284,11 +308,13 @@ void NetworkGameServicesClient::ForgetAccount(const std::string& why) {
     achievements_.reset();
     boards_.clear();
     FailWaiting();
+    RewardClock::Forget(this);
     if (&GameServices::Client() == this) GameServices::IsConnected = false;
 }
 
 void NetworkGameServicesClient::SignOut() {
     signedIn_ = false;
+    RewardClock::Forget(this);
     playerName_.clear();
     account_.reset();
     FailWaiting();
@@ -403,6 +429,7 @@ void NetworkGameServicesClient::OnReachable() {
 void NetworkGameServicesClient::Online() {
     retryAt_ = 0;
     if (!signedIn_) return;
+    FetchTime();
     if (onOnline_) onOnline_();
     Flush();
 }

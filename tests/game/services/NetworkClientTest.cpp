@@ -11,8 +11,14 @@
 
 #include "ServicesFixture.h"
 #include "engine/platform/Preferences.h"
+#include "engine/core/GameObject.h"
+#include "foundation/GameData.h"
+#include "foundation/GameManager.h"
 #include "foundation/Globals.h"
+#include "progress/SettingsInfo.h"
+#include "services/AnalyticsManager.h"
 #include "services/Connectivity.h"
+#include "services/DailyRewardManager.h"
 #include "services/NetworkGameServicesClient.h"
 #include "services/NetworkStore.h"
 #include "services/ServicesChoice.h"
@@ -106,6 +112,10 @@ protected:
         if (path.find("/claim") != std::string::npos) return Answer(200, {{"player", 9}, {"token", "9.other-device"}});
         if (refuse) return Answer(refuse, {{"error", "refused"}});
         if (path == "/v1/achievements") return Answer(200, {{"achievements", nlohmann::json::array()}});
+        if (path == "/v1/time") {
+            const int64_t unix = (serverNow - engine::DateTime::FromParts(1970, 1, 1)).ticks / engine::TimeSpan::kTicksPerSecond;
+            return Answer(200, {{"time", "(not read)"}, {"unix", unix}});
+        }
         return Answer(200, {{"rank", 1}});
     }
     bool SignIn() {
@@ -129,6 +139,7 @@ protected:
     FakeServer server;
     bool down = false;
     int refuse = 0;
+    engine::DateTime serverNow = engine::DateTime::FromParts(2026, 12, 24, 20, 0, 0);
     std::shared_ptr<NetworkGameServicesClient> net;
 };
 
@@ -399,8 +410,10 @@ TEST_F(NetworkClientTest, TheRecordsCopyMapsTheServersAnswers) {
         server.Run();
         EXPECT_EQ(status, c.expected);
         EXPECT_EQ(revision, c.revision);
-        auto& sent = server.seen.back();
-        EXPECT_EQ(sent.method, "PUT");
+        // The last PUT (the server answering again also asks its time).
+        auto put = std::find_if(server.seen.rbegin(), server.seen.rend(), [](const HttpRequest& r) { return r.method == "PUT"; });
+        ASSERT_NE(put, server.seen.rend());
+        auto& sent = *put;
         EXPECT_NE(std::find(sent.headers.begin(), sent.headers.end(), std::make_pair(std::string("If-Match"), std::string("\"3\""))),
                   sent.headers.end());
     }
@@ -506,6 +519,76 @@ TEST_F(NetworkClientTest, TheServicesAddressIsChosenOnceAndKept) {
     Oxlumen::Networking::Connectivity::SetServiceAddress("");
     Oxlumen::Networking::Connectivity::SetReachableHandler(nullptr);
     ::Globals::SaveProgressInCloud = false;
+}
+
+}  // namespace
+
+namespace {
+
+using Oxlumen::NabberNed::DailyRewards::DailyRewardManager;
+using engine::TimeSpan;
+
+// The day the reward window offers (0: none) and the check marks it shows.
+std::pair<int, int> OpenRewards() {
+    auto* w = engine::NewObject("DailyRewardWindow")->AddComponent<DailyRewardManager>();
+    int day = 0, marks = 0;
+    for (int i = 0; i < DailyRewardManager::kDays; ++i) {
+        if (w->screen().acceptButtons[i]) day = i + 1;
+        marks += w->screen().checkMarks[i] ? 1 : 0;
+    }
+    return {day, marks};
+}
+
+// While the server answers, its clock decides the streak: a device clock moved
+// either way gains nothing; without the server the device clock decides.
+TEST_F(NetworkClientTest, TheDailyRewardGoesByTheServersClockWhileItAnswers) {
+    GameManager::EnsureGameData();
+    Oxlumen::NabberNed::Analytics::AnalyticsManager::SetService(nullptr);
+    SettingsInfo& record = *GameManager::gameData->settingsInfo;
+    struct Case {
+        const char* what;
+        int deviceHours;      // the device clock against the server's
+        int collectedHours;   // day 3 collected this long before the server's now
+        bool serverAnswers;
+        std::pair<int, int> shown;
+    };
+    const Case cases[] = {
+        {"device two days ahead, collected 12 hours ago", 48, 12, true, {0, 3}},
+        {"device three days back, collected 30 hours ago", -72, 30, true, {4, 3}},
+        {"device two days ahead, no server", 48, 12, false, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        serverNow = engine::DateTime::FromParts(2027, 1, 10, 9, 0, 0);
+        clock.clock.Set(serverNow + TimeSpan::FromHours(c.deviceHours));
+        record.rewardsAccepted = 3;
+        record.lastRewardedDate = serverNow - TimeSpan::FromHours(c.collectedHours);
+        NewClient();
+        ASSERT_TRUE(SignIn());
+        if (!c.serverAnswers) {
+            down = true;
+            Report(100);  // unanswered: the server's clock is no longer known
+        }
+        EXPECT_EQ(OpenRewards(), c.shown);
+        server.Run();  // the window's fresh question
+        down = false;
+        net.reset();
+    }
+    // Collected on the server's clock: the date kept is the server's.
+    serverNow = engine::DateTime::FromParts(2027, 1, 10, 9, 0, 0);
+    clock.clock.Set(serverNow + TimeSpan::FromHours(48));
+    record.rewardsAccepted = 0;
+    record.lastRewardedDate = engine::DateTime::MinValue();
+    NewClient();
+    ASSERT_TRUE(SignIn());
+    auto* w = engine::NewObject("DailyRewardWindow")->AddComponent<DailyRewardManager>();
+    w->AcceptReward("com.oxlumen.3coins");
+    EXPECT_LT(record.lastRewardedDate - serverNow, TimeSpan::FromHours(1));
+    EXPECT_GE(record.lastRewardedDate - serverNow, TimeSpan{});
+    // Gone with the client that knew it: the device clock again, three days on.
+    net.reset();
+    clock.clock.Set(serverNow + TimeSpan::FromHours(72));
+    EXPECT_EQ(OpenRewards(), std::make_pair(1, 0));
 }
 
 }  // namespace
