@@ -332,7 +332,7 @@ void NetworkGameServicesClient::Submit(const std::string& path, std::string body
         return;
     }
     std::string error;
-    auto seq = store_.Add({0, url_, account_ ? account_->player : 0, "POST", path, std::move(body)}, &error);
+    auto seq = store_.Add({0, url_, account_ ? account_->player : 0, "POST", path, std::move(body), {}}, &error);
     if (!seq) {
         engine::Log::Error("Game services: " + path + " was not queued: " + error);
         if (done) done(false);
@@ -378,6 +378,9 @@ void NetworkGameServicesClient::SendNext() {
     sending_ = true;
     NetworkStore::Entry entry = next.front();
     int64_t player = account_->player;
+    // The same id on every try: the server applies the submission once.
+    std::vector<std::pair<std::string, std::string>> headers;
+    if (!entry.requestId.empty()) headers.emplace_back("Idempotency-Key", entry.requestId);
     Request(entry.method, entry.path, entry.body, true, [this, entry, player, finish](const engine::HttpResponse& r) {
         if (!account_ || account_->player != player) return finish();
         auto take = [&](bool ok) {
@@ -406,7 +409,7 @@ void NetworkGameServicesClient::SendNext() {
         if (r.status / 100 != 2) Warn(entry.path + " was refused for good and dropped: " + Why(r));
         take(r.status / 100 == 2);
         SendNext();
-    });
+    }, std::move(headers));
 }
 
 void NetworkGameServicesClient::Pump() {

@@ -2,6 +2,7 @@
 // server did not take, across a restart; the account is kept, forgotten and
 // replaced as the server says; the token never reaches the log.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <deque>
@@ -589,6 +590,93 @@ TEST_F(NetworkClientTest, TheDailyRewardGoesByTheServersClockWhileItAnswers) {
     net.reset();
     clock.clock.Set(serverNow + TimeSpan::FromHours(72));
     EXPECT_EQ(OpenRewards(), std::make_pair(1, 0));
+}
+
+}  // namespace
+
+namespace {
+
+std::string KeyOf(const HttpRequest& r) {
+    for (auto& [name, value] : r.headers)
+        if (name == "Idempotency-Key") return value;
+    return "";
+}
+
+// An answer lost after the server applied it (a kill, a dropped connection):
+// the try that follows, also after a restart, carries the same request id, and
+// each submission has its own.
+TEST_F(NetworkClientTest, EverySubmissionCarriesItsOwnRequestIdOnEveryTry) {
+    NewClient();
+    ASSERT_TRUE(SignIn());
+    int lose = 1;
+    std::vector<std::string> keys;  // of the increments the server received
+    server.handler = [&](const HttpRequest& r) {
+        if (r.url.find("/increment") == std::string::npos) return Serve(r);
+        keys.push_back(KeyOf(r));
+        if (lose > 0) {
+            --lose;
+            return Answer(0);  // applied, but the answer never came
+        }
+        return Answer(200, {{"id", "achievement_java_junkie_i"}, {"steps", 2}, {"unlocked", false}, {"date", ""}});
+    };
+    net->IncrementAchievement("achievement_java_junkie_i", 2, nullptr);
+    server.Run();
+    ASSERT_EQ(net->Queued(), 1);
+    // A new run: the same submission, the same id.
+    net.reset();
+    lose = 1;
+    NewClient();
+    ASSERT_TRUE(SignIn());  // its try is lost too; the next answer sends it again
+    net->OnReachable();
+    server.Run();
+    EXPECT_EQ(net->Queued(), 0);
+    net->IncrementAchievement("achievement_java_junkie_i", 2, nullptr);
+    server.Run();
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0].size(), 32u);
+    EXPECT_EQ(keys[1], keys[0]);
+    EXPECT_EQ(keys[2], keys[0]);
+    EXPECT_NE(keys[3], keys[0]);
+    EXPECT_EQ(keys[3].size(), 32u);
+    // Every submission carries one, scores and unlocks too.
+    for (auto& r : server.seen) {
+        if (r.method == "POST" && r.url.find("/v1/players") == std::string::npos) {
+            EXPECT_EQ(KeyOf(r).size(), 32u) << r.url;
+        }
+    }
+}
+
+// A store written before submissions had ids: what waits in it gets one and goes.
+TEST_F(NetworkClientTest, AStoreOfTheFirstVersionKeepsItsOutboxAndGivesEachEntryAnId) {
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(StorePath().c_str(), &db), SQLITE_OK);
+        const std::string sql = std::string(R"sql(
+CREATE TABLE account (url TEXT PRIMARY KEY, player INTEGER NOT NULL, token TEXT NOT NULL, name TEXT NOT NULL);
+CREATE TABLE outbox (seq INTEGER PRIMARY KEY AUTOINCREMENT, url TEXT NOT NULL, player INTEGER NOT NULL,
+    method TEXT NOT NULL, path TEXT NOT NULL, body TEXT NOT NULL);
+CREATE INDEX outbox_by_player ON outbox(url, player, seq);
+PRAGMA user_version = 1;
+INSERT INTO account VALUES (')sql") + kUrl + "', 7, '" + kToken + R"sql(', 'Ned');
+INSERT INTO outbox(url, player, method, path, body) VALUES (')sql" + kUrl +
+            R"sql(', 7, 'POST', '/v1/achievements/achievement_java_junkie_i/increment', '{"steps":1}');
+INSERT INTO outbox(url, player, method, path, body) VALUES (')sql" + kUrl +
+            R"sql(', 7, 'POST', '/v1/achievements/achievement_java_junkie_i/increment', '{"steps":1}');
+)sql";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    NewClient();
+    ASSERT_TRUE(SignIn());
+    EXPECT_EQ(net->Queued(), 0);
+    std::vector<std::string> keys;
+    for (auto& r : server.seen)
+        if (r.url.find("/increment") != std::string::npos) keys.push_back(KeyOf(r));
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].size(), 32u);
+    EXPECT_EQ(keys[1].size(), 32u);
+    EXPECT_NE(keys[0], keys[1]);
+    EXPECT_EQ(prompt->asked, 0) << "the stored account signs in";
 }
 
 }  // namespace
