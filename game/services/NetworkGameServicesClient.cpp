@@ -58,6 +58,17 @@ json Body(const engine::HttpResponse& r) {
     return j.is_discarded() || !j.is_object() ? json::object() : j;
 }
 
+// The server's host (and port) as the player may read it: no scheme, path or
+// user name.
+std::string Host(const std::string& url) {
+    size_t start = url.find("://");
+    start = start == std::string::npos ? 0 : start + 3;
+    size_t end = url.find_first_of("/?#", start);
+    std::string host = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (size_t at = host.rfind('@'); at != std::string::npos) host.erase(0, at + 1);
+    return host;
+}
+
 bool ValidSlot(const std::string& slot) {
     if (slot.empty() || slot.size() > 64) return false;
     return std::all_of(slot.begin(), slot.end(), [](char c) {
@@ -229,7 +240,7 @@ void NetworkGameServicesClient::Authenticate(SignInInteractivity interactivity, 
             return Register(suggested, done);
         }
         std::weak_ptr<bool> alive = alive_;
-        prompt->Ask(suggested, [this, alive, suggested, done](std::optional<std::string> answer) {
+        prompt->AskForServer(suggested, Host(url_), [this, alive, suggested, done](std::optional<std::string> answer) {
             if (alive.expired()) return done(SignInStatus::Canceled);
             if (!answer) {
                 asking_ = false;

@@ -148,6 +148,7 @@ TEST_F(NetworkClientTest, RegistersOnceAndSignsInAtOnceWithTheStoredAccount) {
     NewClient();
     ASSERT_TRUE(SignIn());
     EXPECT_EQ(prompt->asked, 1);
+    EXPECT_EQ(prompt->host, "127.0.0.1:9") << "the window names the server keeping the account";
     EXPECT_EQ(net->player(), 7);
     EXPECT_EQ(net->playerName(), "Ned");
     struct stat st {};
