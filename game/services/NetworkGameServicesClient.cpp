@@ -125,7 +125,7 @@ NetworkGameServicesClient::NetworkGameServicesClient(std::string url, Catalogue 
 // The frame hook finds the client gone and does nothing (the runtime may be
 // gone before a client kept to the end). Completions still owed are dropped
 // as a cancelled request's are; their submissions stay in the outbox.
-NetworkGameServicesClient::~NetworkGameServicesClient() { RewardClock::Forget(this); }
+NetworkGameServicesClient::~NetworkGameServicesClient() { RewardClock::Forget(this, true); }
 
 std::string NetworkGameServicesClient::StorePath() const {
     return storePath_.empty() ? engine::Storage::Join(engine::Storage::DataFolder(), NetworkStore::kFileName) : storePath_;

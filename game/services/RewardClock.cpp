@@ -33,9 +33,11 @@ struct State {
     const void* refresher = nullptr;
 };
 
+// Never destroyed: a client kept to the end of the program forgets its
+// answer after the statics are gone.
 State& Get() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 }  // namespace
@@ -55,7 +57,7 @@ void RewardClock::Trust(engine::DateTime serverUtc, const void* owner) {
     s.owner = owner;
 }
 
-void RewardClock::Forget(const void* owner) {
+void RewardClock::Forget(const void* owner, bool quietly) {
     State& s = Get();
     if (s.refresher == owner) {
         s.refresh = nullptr;
@@ -64,7 +66,7 @@ void RewardClock::Forget(const void* owner) {
     if (!s.anchor || s.owner != owner) return;
     s.anchor.reset();
     s.owner = nullptr;
-    engine::Log::Info("Daily rewards: the device's clock is used");
+    if (!quietly) engine::Log::Info("Daily rewards: the device's clock is used");
 }
 
 bool RewardClock::Trusted() { return Get().anchor.has_value(); }

@@ -16,7 +16,8 @@ public:
     // The server said its time; owner is who said it (only it may forget it).
     static void Trust(engine::DateTime serverUtc, const void* owner);
     // The owner's server no longer answers, or the owner is gone.
-    static void Forget(const void* owner);
+    // quietly: nothing logged (a destructor, maybe at the program's end).
+    static void Forget(const void* owner, bool quietly = false);
     static bool Trusted();
     // Asks the owner for a fresh answer (the reward window is opening).
     static void SetRefresher(std::function<void()> refresh, const void* owner);
