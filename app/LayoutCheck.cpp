@@ -23,6 +23,7 @@
 #include "engine/ui/LayoutCheck.h"
 #include "foundation/GameManager.h"
 #include "ui/MenuManager.h"
+#include "ui/SignInWindow.h"
 #include "ui/UIWindow.h"
 #include "ui/WindowManager.h"
 
@@ -211,6 +212,12 @@ int RunLayoutCheck(const Options& options) {
                     continue;
                 }
                 check.Check(window, top->gameObject());
+                // The sign-in window of an account on a server, with the longest host it shows.
+                if (auto* signIn = top->gameObject()->GetComponentInChildren<SignInWindow>()) {
+                    signIn->ShowServer(std::string(SignInWindow::kMaxHostShown, 'w'));
+                    check.Frames(2);
+                    check.Check(window + " (at a server)", top->gameObject());
+                }
             }
             WindowManager::CloseAllWindows();
         }

@@ -71,6 +71,12 @@ int64_t Integer(const json& body, const char* field, int64_t lo, int64_t hi) {
     return v;
 }
 
+bool ValidRequestKey(const std::string& key) {
+    return !key.empty() && key.size() <= 64 && std::all_of(key.begin(), key.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
+}
+
 int Difficulty(const json& body) {
     auto it = body.find("difficulty");
     if (it != body.end() && it->is_string()) {
@@ -198,7 +204,7 @@ void Api::Install(httplib::Server& http) {
             }
             res.status = 204;
             res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT");
-            res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type, If-Match");
+            res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type, If-Match, Idempotency-Key");
             res.set_header("Access-Control-Max-Age", "600");
         };
         http.Options(R"(/v1/.*)", preflight);
@@ -335,8 +341,20 @@ void Api::Unlock(Request& r) {
 void Api::Increment(Request& r) {
     const json body = r.Body();
     const int64_t steps = Integer(body, "steps", 1, 10000);
+    const std::string full = "at most " + std::to_string(kMaxAchievementsPerPlayer) + " achievements per player";
+    // With a request id the increment counts once, however often it is sent.
+    if (r.http.has_header("Idempotency-Key")) {
+        const std::string key = r.http.get_header_value("Idempotency-Key");
+        if (!ValidRequestKey(key)) throw ApiError{400, "Idempotency-Key must be 1 to 64 letters, digits, '-' or '_'"};
+        const Store::Applied applied = store_.Increment(r.player, r.Match(1), steps, key);
+        if (applied.otherRequest) throw ApiError{422, "this Idempotency-Key was used for another increment"};
+        if (!applied.row) throw ApiError{409, full};
+        if (applied.repeat) r.res.set_header("Idempotent-Replayed", "true");
+        Send(r.res, 200, AchievementJson(*applied.row));
+        return;
+    }
     auto a = store_.Increment(r.player, r.Match(1), steps);
-    if (!a) throw ApiError{409, "at most " + std::to_string(kMaxAchievementsPerPlayer) + " achievements per player"};
+    if (!a) throw ApiError{409, full};
     Send(r.res, 200, AchievementJson(*a));
 }
 

@@ -43,6 +43,19 @@ CREATE TABLE IF NOT EXISTS achievements (
     unlocked boolean NOT NULL DEFAULT false,
     updated timestamptz NOT NULL DEFAULT now(),
     PRIMARY KEY (player_id, id));
+-- Increments already applied, by the request id the client gave them, so a
+-- request sent again (its answer was lost) counts once. Kept for a bounded time.
+CREATE TABLE IF NOT EXISTS applied_increments (
+    player_id bigint NOT NULL REFERENCES players(id),
+    request_key text NOT NULL,
+    id text NOT NULL,
+    steps bigint NOT NULL,
+    result_steps bigint NOT NULL,
+    result_unlocked boolean NOT NULL,
+    result_date text NOT NULL,
+    created timestamptz NOT NULL DEFAULT now(),
+    PRIMARY KEY (player_id, request_key));
+CREATE INDEX IF NOT EXISTS applied_increments_created ON applied_increments(created);
 )SQL";
 
 constexpr auto kWaitForConnection = std::chrono::seconds(5);

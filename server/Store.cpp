@@ -203,19 +203,72 @@ std::optional<AchievementRow> Store::Unlock(int64_t player, const std::string& i
     return ok;
 }
 
+namespace {
+
+std::optional<AchievementRow> AddSteps(pqxx::transaction_base& w, int64_t player, const std::string& id, int64_t steps) {
+    const auto r = w.exec_params(
+        "INSERT INTO achievements(player_id, id, steps) SELECT $1, $2, LEAST($3::bigint, $4::bigint) "
+        "WHERE (SELECT count(*) FROM achievements WHERE player_id = $1 AND id <> $2) < $5 "
+        "ON CONFLICT (player_id, id) DO UPDATE SET steps = LEAST(achievements.steps + EXCLUDED.steps, $4::bigint), "
+        "updated = now() RETURNING id, steps, unlocked, " + Utc("updated"),
+        player, id, steps, kMaxAchievementSteps, kMaxAchievementsPerPlayer);
+    if (r.empty()) return std::nullopt;
+    return Achievement(r[0]);
+}
+
+}  // namespace
+
 std::optional<AchievementRow> Store::Increment(int64_t player, const std::string& id, int64_t steps) {
     std::optional<AchievementRow> ok;
     db_.RunOne([&](pqxx::transaction_base& w) {
-        const auto r = w.exec_params(
-            "INSERT INTO achievements(player_id, id, steps) SELECT $1, $2, LEAST($3::bigint, $4::bigint) "
-            "WHERE (SELECT count(*) FROM achievements WHERE player_id = $1 AND id <> $2) < $5 "
-            "ON CONFLICT (player_id, id) DO UPDATE SET steps = LEAST(achievements.steps + EXCLUDED.steps, $4::bigint), "
-            "updated = now() RETURNING id, steps, unlocked, " + Utc("updated"),
-            player, id, steps, kMaxAchievementSteps, kMaxAchievementsPerPlayer);
-        if (!r.empty()) ok = Achievement(r[0]);
+        ok = AddSteps(w, player, id, steps);
         w.commit();
     });
     return ok;
+}
+
+Store::Applied Store::Increment(int64_t player, const std::string& id, int64_t steps, const std::string& requestKey) {
+    Applied out;
+    // One transaction: the claim, the steps and the answer kept are seen together or not at all.
+    db_.Run([&](pqxx::transaction_base& w) {
+        out = Applied{};
+        // A few expired ids go with every increment, so the table stays bounded
+        // without a job of its own.
+        w.exec_params0(
+            "DELETE FROM applied_increments WHERE ctid IN (SELECT ctid FROM applied_increments "
+            "WHERE created < now() - make_interval(days => $1) LIMIT 100)",
+            kAppliedKeyDays);
+        // Claiming the id first: a repeat arriving at the same time on another
+        // server waits here for this transaction and then finds it applied.
+        const auto claimed = w.exec_params(
+            "INSERT INTO applied_increments(player_id, request_key, id, steps, result_steps, result_unlocked, result_date) "
+            "VALUES ($1, $2, $3, $4, 0, false, '') ON CONFLICT (player_id, request_key) DO NOTHING RETURNING 1",
+            player, requestKey, id, steps);
+        if (claimed.empty()) {
+            const auto r = w.exec_params(
+                "SELECT id, steps, result_steps, result_unlocked, result_date FROM applied_increments "
+                "WHERE player_id = $1 AND request_key = $2",
+                player, requestKey);
+            if (r.empty()) throw std::runtime_error("an applied increment vanished while it was read");
+            if (r[0][0].as<std::string>() != id || r[0][1].as<int64_t>() != steps) {
+                out.otherRequest = true;
+            } else {
+                out.repeat = true;
+                out.row = AchievementRow{id, r[0][2].as<int64_t>(), r[0][3].as<bool>(), r[0][4].as<std::string>()};
+            }
+            w.commit();
+            return;
+        }
+        out.row = AddSteps(w, player, id, steps);
+        // Refused (no room): nothing is remembered, a repeat is refused alike.
+        if (!out.row) return;
+        w.exec_params0(
+            "UPDATE applied_increments SET result_steps = $3, result_unlocked = $4, result_date = $5 "
+            "WHERE player_id = $1 AND request_key = $2",
+            player, requestKey, out.row->steps, out.row->unlocked, out.row->date);
+        w.commit();
+    });
+    return out;
 }
 
 std::vector<AchievementRow> Store::Achievements(int64_t player) {

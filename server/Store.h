@@ -15,6 +15,8 @@ namespace server {
 inline constexpr int kMaxSlotsPerPlayer = 8;
 inline constexpr int kMaxAchievementsPerPlayer = 64;
 inline constexpr int64_t kMaxAchievementSteps = 1000000;
+// How long the request id of an applied increment is remembered.
+inline constexpr int kAppliedKeyDays = 30;
 
 struct Credentials {
     int64_t player = 0;
@@ -67,6 +69,14 @@ public:
     // The achievement as it now stands; none when the player has no room for another.
     std::optional<AchievementRow> Unlock(int64_t player, const std::string& id);
     std::optional<AchievementRow> Increment(int64_t player, const std::string& id, int64_t steps);
+    // The same with the client's request id: a repeat of an applied one adds
+    // nothing and gives the first answer again.
+    struct Applied {
+        std::optional<AchievementRow> row;  // none: no room for another achievement
+        bool repeat = false;
+        bool otherRequest = false;  // the id was used for another achievement or step count
+    };
+    Applied Increment(int64_t player, const std::string& id, int64_t steps, const std::string& requestKey);
     std::vector<AchievementRow> Achievements(int64_t player);
 
 private:

@@ -15,6 +15,7 @@
 #include "foundation/GameManager.h"
 #include "foundation/Globals.h"
 #include "level/LevelInfo.h"
+#include "services/RewardClock.h"
 
 NABBER_STARTUP {
     using Oxlumen::Gaming::AchievementType;
@@ -72,7 +73,7 @@ SettingsInfo::SettingsInfo()
 // ---- properties ----
 
 double SettingsInfo::DaysSinceLastRewardAccepted() const {
-    engine::TimeSpan since = engine::Clock::UtcNow() - lastRewardedDate;
+    engine::TimeSpan since = Oxlumen::NabberNed::DailyRewards::RewardClock::UtcNow() - lastRewardedDate;
     return static_cast<double>(since.ticks / engine::TimeSpan::kTicksPerDay);
 }
 

@@ -13,6 +13,7 @@
 #include "progress/SettingsInfo.h"
 #include "services/AnalyticsManager.h"
 #include "services/DailyRewardConstants.h"
+#include "services/RewardClock.h"
 #include "ui/SaveNotices.h"
 #include "ui/WindowManager.h"
 
@@ -41,6 +42,8 @@ void Show(T* control, bool on) {
 }  // namespace
 
 void DailyRewardManager::Awake() {
+    // Decided on the clock known now; a fresh answer serves the next opening.
+    RewardClock::Refresh();
     SettingsInfo& s = Record();
     double days = s.DaysSinceLastRewardAccepted();
     if (days > 1 || (days == 1 && s.rewardsAccepted == Constants::MaxRewardDays)) ResetRewards();
@@ -80,7 +83,7 @@ void DailyRewardManager::ProcessReward(const std::string& rewardId, int32_t coin
     // Held at the top like every other total: a full purse does not wrap.
     s.coinBalance = static_cast<int32_t>(std::clamp<int64_t>(int64_t{s.coinBalance} + coins, INT32_MIN, INT32_MAX));
     s.rewardsAccepted += 1;
-    s.lastRewardedDate = engine::Clock::UtcNow();
+    s.lastRewardedDate = RewardClock::UtcNow();
     const bool saved = s.SaveSettings();
     if (GameManager::soundManager) GameManager::soundManager->PlayAudioClip(AudioType::RewardAccepted);
     MsgBus::MessageBus::Instance().Publish(MSG_RewardAccepted{});

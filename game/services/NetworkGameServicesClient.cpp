@@ -10,12 +10,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Storage.h"
+#include "services/RewardClock.h"
 
 namespace Oxlumen::Gaming {
 
 namespace {
 
 using nlohmann::json;
+using NabberNed::DailyRewards::RewardClock;
 
 void Info(const std::string& text) { engine::Log::Info("Game services: " + text); }
 void Warn(const std::string& text) { engine::Log::Warning("Game services: " + text); }
@@ -54,6 +56,17 @@ std::string Why(const engine::HttpResponse& r) {
 json Body(const engine::HttpResponse& r) {
     auto j = json::parse(r.body, nullptr, false);
     return j.is_discarded() || !j.is_object() ? json::object() : j;
+}
+
+// The server's host (and port) as the player may read it: no scheme, path or
+// user name.
+std::string Host(const std::string& url) {
+    size_t start = url.find("://");
+    start = start == std::string::npos ? 0 : start + 3;
+    size_t end = url.find_first_of("/?#", start);
+    std::string host = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (size_t at = host.rfind('@'); at != std::string::npos) host.erase(0, at + 1);
+    return host;
 }
 
 bool ValidSlot(const std::string& slot) {
@@ -112,7 +125,7 @@ NetworkGameServicesClient::NetworkGameServicesClient(std::string url, Catalogue 
 // The frame hook finds the client gone and does nothing (the runtime may be
 // gone before a client kept to the end). Completions still owed are dropped
 // as a cancelled request's are; their submissions stay in the outbox.
-NetworkGameServicesClient::~NetworkGameServicesClient() = default;
+NetworkGameServicesClient::~NetworkGameServicesClient() { RewardClock::Forget(this, true); }
 
 std::string NetworkGameServicesClient::StorePath() const {
     return storePath_.empty() ? engine::Storage::Join(engine::Storage::DataFolder(), NetworkStore::kFileName) : storePath_;
@@ -168,6 +181,8 @@ void NetworkGameServicesClient::Request(const std::string& method, const std::st
     std::weak_ptr<bool> alive = alive_;
     auto wrapped = [this, alive, answer = std::move(answer)](const engine::HttpResponse& r) {
         if (alive.expired()) return;
+        // Without an answer the server's clock is not known to go on.
+        if (!r.answered()) RewardClock::Forget(this);
         if (Retryable(r.status)) {
             offline_ = true;
         } else if (offline_) {
@@ -225,7 +240,7 @@ void NetworkGameServicesClient::Authenticate(SignInInteractivity interactivity, 
             return Register(suggested, done);
         }
         std::weak_ptr<bool> alive = alive_;
-        prompt->Ask(suggested, [this, alive, suggested, done](std::optional<std::string> answer) {
+        prompt->AskForServer(suggested, Host(url_), [this, alive, suggested, done](std::optional<std::string> answer) {
             if (alive.expired()) return done(SignInStatus::Canceled);
             if (!answer) {
                 asking_ = false;
@@ -265,8 +280,28 @@ void NetworkGameServicesClient::Register(const std::string& name, const std::fun
 
 void NetworkGameServicesClient::SignedIn(bool) {
     signedIn_ = true;
+    RewardClock::SetRefresher([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (!alive.expired()) FetchTime();
+    }, this);
+    FetchTime();
     if (onOnline_) onOnline_();
     Flush();
+}
+
+void NetworkGameServicesClient::FetchTime() {
+    Request("GET", "/v1/time", "", false, [this](const engine::HttpResponse& r) {
+        json j = Body(r);
+        // Seconds since 1970, within what a DateTime holds.
+        constexpr int64_t kLast = 253402300799;  // 9999-12-31T23:59:59Z
+        if (r.status == 200 && j.contains("unix") && j["unix"].is_number_integer()) {
+            int64_t unix = j["unix"].get<int64_t>();
+            if (unix > 0 && unix <= kLast && signedIn_) {
+                RewardClock::Trust(engine::DateTime::FromParts(1970, 1, 1) + engine::TimeSpan{unix * engine::TimeSpan::kTicksPerSecond}, this);
+                return;
+            }
+        }
+        if (r.answered()) Info("the server's time was not read: " + Why(r));
+    });
 }
 
 void NetworkGameServicesClient::CheckToken() {
@@ -284,11 +319,13 @@ void NetworkGameServicesClient::ForgetAccount(const std::string& why) {
     achievements_.reset();
     boards_.clear();
     FailWaiting();
+    RewardClock::Forget(this);
     if (&GameServices::Client() == this) GameServices::IsConnected = false;
 }
 
 void NetworkGameServicesClient::SignOut() {
     signedIn_ = false;
+    RewardClock::Forget(this);
     playerName_.clear();
     account_.reset();
     FailWaiting();
@@ -306,7 +343,7 @@ void NetworkGameServicesClient::Submit(const std::string& path, std::string body
         return;
     }
     std::string error;
-    auto seq = store_.Add({0, url_, account_ ? account_->player : 0, "POST", path, std::move(body)}, &error);
+    auto seq = store_.Add({0, url_, account_ ? account_->player : 0, "POST", path, std::move(body), {}}, &error);
     if (!seq) {
         engine::Log::Error("Game services: " + path + " was not queued: " + error);
         if (done) done(false);
@@ -352,6 +389,9 @@ void NetworkGameServicesClient::SendNext() {
     sending_ = true;
     NetworkStore::Entry entry = next.front();
     int64_t player = account_->player;
+    // The same id on every try: the server applies the submission once.
+    std::vector<std::pair<std::string, std::string>> headers;
+    if (!entry.requestId.empty()) headers.emplace_back("Idempotency-Key", entry.requestId);
     Request(entry.method, entry.path, entry.body, true, [this, entry, player, finish](const engine::HttpResponse& r) {
         if (!account_ || account_->player != player) return finish();
         auto take = [&](bool ok) {
@@ -380,7 +420,7 @@ void NetworkGameServicesClient::SendNext() {
         if (r.status / 100 != 2) Warn(entry.path + " was refused for good and dropped: " + Why(r));
         take(r.status / 100 == 2);
         SendNext();
-    });
+    }, std::move(headers));
 }
 
 void NetworkGameServicesClient::Pump() {
@@ -403,6 +443,7 @@ void NetworkGameServicesClient::OnReachable() {
 void NetworkGameServicesClient::Online() {
     retryAt_ = 0;
     if (!signedIn_) return;
+    FetchTime();
     if (onOnline_) onOnline_();
     Flush();
 }

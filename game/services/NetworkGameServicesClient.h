@@ -84,6 +84,8 @@ private:
     bool OpenStore();
     void Register(const std::string& name, const std::function<void(SignInStatus)>& done);
     void CheckToken();
+    // The server's UTC time for the daily reward.
+    void FetchTime();
     void SignedIn(bool fresh);
     void ForgetAccount(const std::string& why);
     // Writes the submission to the outbox, then sends what waits.

@@ -26,11 +26,20 @@ CREATE TABLE outbox (
     player INTEGER NOT NULL,
     method TEXT NOT NULL,
     path TEXT NOT NULL,
-    body TEXT NOT NULL
+    body TEXT NOT NULL,
+    request_id TEXT NOT NULL DEFAULT ''
 );
 CREATE INDEX outbox_by_player ON outbox(url, player, seq);
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;
 )sql";
+
+// A random id of 128 bits for each submission.
+#define NEW_REQUEST_ID "lower(hex(randomblob(16)))"
+
+// Version 1 had no request ids: what waits gets one of its own.
+constexpr const char* kToVersion2 = "ALTER TABLE outbox ADD COLUMN request_id TEXT NOT NULL DEFAULT '';"
+                                    "UPDATE outbox SET request_id = " NEW_REQUEST_ID ";"
+                                    "PRAGMA user_version = 2;";
 
 bool IsDamage(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
 
@@ -175,6 +184,11 @@ NetworkStore::OpenResult NetworkStore::Open(const std::string& path, std::string
         if (s.Int(0) != 0) return damaged("not a network store");
         if (!Exec((std::string("BEGIN;") + kSchema + "COMMIT;").c_str(), &error))
             return fail(OpenResult::Failed, name + " cannot be set up: " + error);
+    } else if (version == 1) {
+        if (!Exec((std::string("BEGIN IMMEDIATE;") + kToVersion2 + "COMMIT;").c_str(), &error)) {
+            Exec("ROLLBACK", nullptr);
+            return fail(OpenResult::Failed, name + " cannot be brought up to date: " + error);
+        }
     }
     return OpenResult::Opened;
 }
@@ -235,7 +249,8 @@ std::optional<int64_t> NetworkStore::Add(const Entry& entry, std::string* error)
     std::optional<int64_t> seq;
     bool ok = Run(
         [&](std::string*) {
-            Statement add(*this, "INSERT INTO outbox(url, player, method, path, body) VALUES (?, ?, ?, ?, ?)");
+            Statement add(*this, "INSERT INTO outbox(url, player, method, path, body, request_id) "
+                                 "VALUES (?, ?, ?, ?, ?, " NEW_REQUEST_ID ")");
             add.Bind(1, entry.url);
             add.Bind(2, entry.player);
             add.Bind(3, entry.method);
@@ -261,11 +276,12 @@ std::optional<int64_t> NetworkStore::Add(const Entry& entry, std::string* error)
 
 std::vector<NetworkStore::Entry> NetworkStore::Pending(const std::string& url, int64_t player, int limit) {
     std::vector<Entry> out;
-    Statement s(*this, "SELECT seq, method, path, body FROM outbox WHERE url = ? AND player = ? ORDER BY seq LIMIT ?");
+    Statement s(*this,
+                "SELECT seq, method, path, body, request_id FROM outbox WHERE url = ? AND player = ? ORDER BY seq LIMIT ?");
     s.Bind(1, url);
     s.Bind(2, player);
     s.Bind(3, static_cast<int64_t>(limit));
-    while (s.Step() == SQLITE_ROW) out.push_back({s.Int(0), url, player, s.Text(1), s.Text(2), s.Text(3)});
+    while (s.Step() == SQLITE_ROW) out.push_back({s.Int(0), url, player, s.Text(1), s.Text(2), s.Text(3), s.Text(4)});
     return out;
 }
 

@@ -17,7 +17,7 @@ namespace Oxlumen::Gaming {
 // never deleted; a file of a newer schema is refused and left as it is.
 class NetworkStore {
 public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     static constexpr const char* kFileName = "network.sqlite";
     // Submissions kept at most per server; past it the oldest are dropped (logged).
     static constexpr int64_t kMaxQueued = 5000;
@@ -38,6 +38,8 @@ public:
         std::string method;
         std::string path;
         std::string body;
+        // Sent with every try, so the server can tell a repeat from a new submission.
+        std::string requestId;
     };
 
     NetworkStore() = default;
@@ -58,7 +60,8 @@ public:
     // Forgets the server's account; its submissions wait for the next one.
     bool ForgetAccount(const std::string& url, std::string* error);
 
-    // The new entry's sequence number, none when it was not written.
+    // The new entry's sequence number, none when it was not written. The entry
+    // gets a request id of its own (the one given is not used).
     std::optional<int64_t> Add(const Entry& entry, std::string* error);
     // The oldest waiting entries of that player, in order.
     std::vector<Entry> Pending(const std::string& url, int64_t player, int limit);

@@ -13,6 +13,12 @@ class SignInPrompt {
 public:
     virtual ~SignInPrompt() = default;
     virtual void Ask(const std::string& suggestedName, std::function<void(std::optional<std::string>)> answer) = 0;
+    // The same for an account kept on a server: the window names its host.
+    virtual void AskForServer(const std::string& suggestedName, const std::string& host,
+                              std::function<void(std::optional<std::string>)> answer) {
+        (void)host;
+        Ask(suggestedName, std::move(answer));
+    }
 };
 
 }  // namespace Oxlumen::Gaming

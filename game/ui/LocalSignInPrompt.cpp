@@ -7,6 +7,16 @@
 #include "ui/WindowManager.h"
 
 void LocalSignInPrompt::Ask(const std::string& suggestedName, std::function<void(std::optional<std::string>)> answer) {
+    Open(suggestedName, "", std::move(answer));
+}
+
+void LocalSignInPrompt::AskForServer(const std::string& suggestedName, const std::string& host,
+                                     std::function<void(std::optional<std::string>)> answer) {
+    Open(suggestedName, host, std::move(answer));
+}
+
+void LocalSignInPrompt::Open(const std::string& suggestedName, const std::string& host,
+                             std::function<void(std::optional<std::string>)> answer) {
     UIWindow* window = WindowManager::OpenWindow(WindowType::Custom, -1, kWindow, "SIGN IN");
     SignInWindow* content = window ? window->gameObject()->GetComponentInChildren<SignInWindow>() : nullptr;
     if (!content) {
@@ -16,5 +26,6 @@ void LocalSignInPrompt::Ask(const std::string& suggestedName, std::function<void
         if (window) WindowManager::CloseWindow(window);
         return answer(suggestedName);
     }
+    if (!host.empty()) content->ShowServer(host);
     content->Ask(suggestedName, std::move(answer));
 }

@@ -7,4 +7,10 @@ class LocalSignInPrompt : public Oxlumen::Gaming::SignInPrompt {
 public:
     static constexpr const char* kWindow = "SignInWindow";
     void Ask(const std::string& suggestedName, std::function<void(std::optional<std::string>)> answer) override;
+    void AskForServer(const std::string& suggestedName, const std::string& host,
+                      std::function<void(std::optional<std::string>)> answer) override;
+
+private:
+    void Open(const std::string& suggestedName, const std::string& host,
+              std::function<void(std::optional<std::string>)> answer);
 };

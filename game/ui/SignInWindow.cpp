@@ -12,6 +12,19 @@ void SignInWindow::Ask(const std::string& suggestedName, Answer answer) {
     if (nameField) nameField->SetText(suggestedName);
 }
 
+std::string SignInWindow::ServerPrompt(const std::string& host) {
+    std::string shown = host;
+    if (shown.size() > kMaxHostShown) {
+        const size_t keep = (kMaxHostShown - 3) / 2;
+        shown = shown.substr(0, keep) + "..." + shown.substr(shown.size() - keep);
+    }
+    return "Sign in to the GAME SERVICES at " + shown + ".\nYour name on the leaderboards:";
+}
+
+void SignInWindow::ShowServer(const std::string& host) {
+    if (promptText) promptText->SetText(ServerPrompt(host));
+}
+
 void SignInWindow::Reply(std::optional<std::string> name) {
     if (!answer_) return;
     Answer answer = std::move(answer_);
@@ -37,6 +50,7 @@ void SignInWindow::OnDestroy() { Reply(std::nullopt); }
 
 NABBER_COMPONENT(SignInWindow, "SignInWindow") {
     t.Field("nameField", &SignInWindow::nameField)
+        .Field("promptText", &SignInWindow::promptText)
         .Action("Confirm", &SignInWindow::Confirm)
         .Action("Cancel", &SignInWindow::Cancel);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 
 // Content of the local game services' sign-in window: the player's name to
@@ -15,6 +16,13 @@ class SignInWindow : public engine::Component {
 public:
     using Answer = std::function<void(std::optional<std::string>)>;
     engine::Ref<engine::InputField> nameField;
+    engine::Ref<engine::Text> promptText;
+    // Longer host names are cut in the middle, so the line fits the window.
+    static constexpr size_t kMaxHostShown = 36;
+
+    // The account is kept on that server, not on this device: the text says so.
+    void ShowServer(const std::string& host);
+    static std::string ServerPrompt(const std::string& host);
 
     void Ask(const std::string& suggestedName, Answer answer);
     void Confirm();

@@ -396,6 +396,57 @@ TEST_F(ServerTest, AchievementsUnlockAndCountSteps) {
     EXPECT_EQ(r.j["achievements"][1]["unlocked"], true);
 }
 
+// A client sends an increment again when its answer was lost: with the same
+// request id it counts once, on either server, also when both come at once.
+TEST_F(ServerTest, AnIncrementWithARequestIdCountsOnce) {
+    const std::string path = "/v1/achievements/achievement_java_junkie_i/increment";
+    auto send = [&](Api& server, const Player& p, const std::string& key, int steps) {
+        return server.Call("POST", path, p.token, json{{"steps", steps}}.dump(), {{"Idempotency-Key", key}});
+    };
+    auto stepsOf = [&](const Player& p) {
+        Reply r = a.Call("GET", "/v1/achievements", p.token);
+        return r.j["achievements"].empty() ? json(0) : r.j["achievements"][0]["steps"];
+    };
+    Player p = Register(), q = Register();
+    Reply first = send(a, p, "k-1", 2);
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(first.j["steps"], 2);
+    Reply again = send(b, p, "k-1", 2);
+    EXPECT_EQ(again.status, 200) << again.body;
+    EXPECT_EQ(again.body, first.body);
+    EXPECT_EQ(again.Header("Idempotent-Replayed"), "true");
+    EXPECT_EQ(send(a, p, "k-2", 3).j["steps"], 5);
+    EXPECT_EQ(send(a, q, "k-1", 1).j["steps"], 1) << "ids are the player's own";
+    EXPECT_EQ(stepsOf(p), 5);
+
+    // Both servers at once with one id: one adds, the other gives its answer.
+    std::vector<Reply> replies(2);
+    std::thread t1([&] { replies[0] = send(a, p, "k-3", 4); });
+    std::thread t2([&] { replies[1] = send(b, p, "k-3", 4); });
+    t1.join();
+    t2.join();
+    EXPECT_EQ(replies[0].status, 200);
+    EXPECT_EQ(replies[0].body, replies[1].body);
+    EXPECT_EQ(stepsOf(p), 9);
+
+    // An id for another increment, or not an id at all, is refused and adds nothing.
+    EXPECT_EQ(send(a, p, "k-1", 5).status, 422);
+    EXPECT_EQ(send(a, p, std::string(65, 'k'), 1).status, 400);
+    EXPECT_EQ(send(a, p, "bad key", 1).status, 400);
+    EXPECT_EQ(stepsOf(p), 9);
+
+    // Remembered for a bounded time: an expired id is forgotten and counts again.
+    {
+        pqxx::connection c(Env("NABBER_DATABASE"));
+        pqxx::work w(c);
+        w.exec_params0("UPDATE applied_increments SET created = now() - interval '31 days' "
+                       "WHERE player_id = $1 AND request_key = 'k-1'", p.id);
+        w.commit();
+    }
+    EXPECT_EQ(send(a, p, "k-4", 1).j["steps"], 10);  // sweeps the expired
+    EXPECT_EQ(send(a, p, "k-1", 5).j["steps"], 15);
+}
+
 TEST_F(ServerTest, EachTokenHasARequestRate) {
     Player busy = Register(), calm = Register();
     int refused = 0;
@@ -450,7 +501,7 @@ TEST_F(ServerTest, PagesOfTheAllowedOriginsMayCallFromABrowser) {
         EXPECT_EQ(pre.Header("Access-Control-Allow-Origin"), page);
         EXPECT_EQ(pre.Header("Vary"), "Origin");
         EXPECT_EQ(pre.Header("Access-Control-Allow-Methods"), "GET, POST, PUT");
-        EXPECT_EQ(pre.Header("Access-Control-Allow-Headers"), "Authorization, Content-Type, If-Match");
+        EXPECT_EQ(pre.Header("Access-Control-Allow-Headers"), "Authorization, Content-Type, If-Match, Idempotency-Key");
         EXPECT_EQ(pre.Header("Access-Control-Expose-Headers"), "ETag");
         EXPECT_EQ(pre.Header("Access-Control-Max-Age"), "600");
         Reply refused = a.Call("OPTIONS", path, "", "", fromElsewhere);

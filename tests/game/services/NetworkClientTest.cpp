@@ -2,6 +2,7 @@
 // server did not take, across a restart; the account is kept, forgotten and
 // replaced as the server says; the token never reaches the log.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <deque>
@@ -11,8 +12,14 @@
 
 #include "ServicesFixture.h"
 #include "engine/platform/Preferences.h"
+#include "engine/core/GameObject.h"
+#include "foundation/GameData.h"
+#include "foundation/GameManager.h"
 #include "foundation/Globals.h"
+#include "progress/SettingsInfo.h"
+#include "services/AnalyticsManager.h"
 #include "services/Connectivity.h"
+#include "services/DailyRewardManager.h"
 #include "services/NetworkGameServicesClient.h"
 #include "services/NetworkStore.h"
 #include "services/ServicesChoice.h"
@@ -106,6 +113,10 @@ protected:
         if (path.find("/claim") != std::string::npos) return Answer(200, {{"player", 9}, {"token", "9.other-device"}});
         if (refuse) return Answer(refuse, {{"error", "refused"}});
         if (path == "/v1/achievements") return Answer(200, {{"achievements", nlohmann::json::array()}});
+        if (path == "/v1/time") {
+            const int64_t unix = (serverNow - engine::DateTime::FromParts(1970, 1, 1)).ticks / engine::TimeSpan::kTicksPerSecond;
+            return Answer(200, {{"time", "(not read)"}, {"unix", unix}});
+        }
         return Answer(200, {{"rank", 1}});
     }
     bool SignIn() {
@@ -129,6 +140,7 @@ protected:
     FakeServer server;
     bool down = false;
     int refuse = 0;
+    engine::DateTime serverNow = engine::DateTime::FromParts(2026, 12, 24, 20, 0, 0);
     std::shared_ptr<NetworkGameServicesClient> net;
 };
 
@@ -136,6 +148,7 @@ TEST_F(NetworkClientTest, RegistersOnceAndSignsInAtOnceWithTheStoredAccount) {
     NewClient();
     ASSERT_TRUE(SignIn());
     EXPECT_EQ(prompt->asked, 1);
+    EXPECT_EQ(prompt->host, "127.0.0.1:9") << "the window names the server keeping the account";
     EXPECT_EQ(net->player(), 7);
     EXPECT_EQ(net->playerName(), "Ned");
     struct stat st {};
@@ -399,8 +412,10 @@ TEST_F(NetworkClientTest, TheRecordsCopyMapsTheServersAnswers) {
         server.Run();
         EXPECT_EQ(status, c.expected);
         EXPECT_EQ(revision, c.revision);
-        auto& sent = server.seen.back();
-        EXPECT_EQ(sent.method, "PUT");
+        // The last PUT (the server answering again also asks its time).
+        auto put = std::find_if(server.seen.rbegin(), server.seen.rend(), [](const HttpRequest& r) { return r.method == "PUT"; });
+        ASSERT_NE(put, server.seen.rend());
+        auto& sent = *put;
         EXPECT_NE(std::find(sent.headers.begin(), sent.headers.end(), std::make_pair(std::string("If-Match"), std::string("\"3\""))),
                   sent.headers.end());
     }
@@ -506,6 +521,163 @@ TEST_F(NetworkClientTest, TheServicesAddressIsChosenOnceAndKept) {
     Oxlumen::Networking::Connectivity::SetServiceAddress("");
     Oxlumen::Networking::Connectivity::SetReachableHandler(nullptr);
     ::Globals::SaveProgressInCloud = false;
+}
+
+}  // namespace
+
+namespace {
+
+using Oxlumen::NabberNed::DailyRewards::DailyRewardManager;
+using engine::TimeSpan;
+
+// The day the reward window offers (0: none) and the check marks it shows.
+std::pair<int, int> OpenRewards() {
+    auto* w = engine::NewObject("DailyRewardWindow")->AddComponent<DailyRewardManager>();
+    int day = 0, marks = 0;
+    for (int i = 0; i < DailyRewardManager::kDays; ++i) {
+        if (w->screen().acceptButtons[i]) day = i + 1;
+        marks += w->screen().checkMarks[i] ? 1 : 0;
+    }
+    return {day, marks};
+}
+
+// While the server answers, its clock decides the streak: a device clock moved
+// either way gains nothing; without the server the device clock decides.
+TEST_F(NetworkClientTest, TheDailyRewardGoesByTheServersClockWhileItAnswers) {
+    GameManager::EnsureGameData();
+    Oxlumen::NabberNed::Analytics::AnalyticsManager::SetService(nullptr);
+    SettingsInfo& record = *GameManager::gameData->settingsInfo;
+    struct Case {
+        const char* what;
+        int deviceHours;      // the device clock against the server's
+        int collectedHours;   // day 3 collected this long before the server's now
+        bool serverAnswers;
+        std::pair<int, int> shown;
+    };
+    const Case cases[] = {
+        {"device two days ahead, collected 12 hours ago", 48, 12, true, {0, 3}},
+        {"device three days back, collected 30 hours ago", -72, 30, true, {4, 3}},
+        {"device two days ahead, no server", 48, 12, false, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        serverNow = engine::DateTime::FromParts(2027, 1, 10, 9, 0, 0);
+        clock.clock.Set(serverNow + TimeSpan::FromHours(c.deviceHours));
+        record.rewardsAccepted = 3;
+        record.lastRewardedDate = serverNow - TimeSpan::FromHours(c.collectedHours);
+        NewClient();
+        ASSERT_TRUE(SignIn());
+        if (!c.serverAnswers) {
+            down = true;
+            Report(100);  // unanswered: the server's clock is no longer known
+        }
+        EXPECT_EQ(OpenRewards(), c.shown);
+        server.Run();  // the window's fresh question
+        down = false;
+        net.reset();
+    }
+    // Collected on the server's clock: the date kept is the server's.
+    serverNow = engine::DateTime::FromParts(2027, 1, 10, 9, 0, 0);
+    clock.clock.Set(serverNow + TimeSpan::FromHours(48));
+    record.rewardsAccepted = 0;
+    record.lastRewardedDate = engine::DateTime::MinValue();
+    NewClient();
+    ASSERT_TRUE(SignIn());
+    auto* w = engine::NewObject("DailyRewardWindow")->AddComponent<DailyRewardManager>();
+    w->AcceptReward("com.oxlumen.3coins");
+    EXPECT_LT(record.lastRewardedDate - serverNow, TimeSpan::FromHours(1));
+    EXPECT_GE(record.lastRewardedDate - serverNow, TimeSpan{});
+    // Gone with the client that knew it: the device clock again, three days on.
+    net.reset();
+    clock.clock.Set(serverNow + TimeSpan::FromHours(72));
+    EXPECT_EQ(OpenRewards(), std::make_pair(1, 0));
+}
+
+}  // namespace
+
+namespace {
+
+std::string KeyOf(const HttpRequest& r) {
+    for (auto& [name, value] : r.headers)
+        if (name == "Idempotency-Key") return value;
+    return "";
+}
+
+// An answer lost after the server applied it (a kill, a dropped connection):
+// the try that follows, also after a restart, carries the same request id, and
+// each submission has its own.
+TEST_F(NetworkClientTest, EverySubmissionCarriesItsOwnRequestIdOnEveryTry) {
+    NewClient();
+    ASSERT_TRUE(SignIn());
+    int lose = 1;
+    std::vector<std::string> keys;  // of the increments the server received
+    server.handler = [&](const HttpRequest& r) {
+        if (r.url.find("/increment") == std::string::npos) return Serve(r);
+        keys.push_back(KeyOf(r));
+        if (lose > 0) {
+            --lose;
+            return Answer(0);  // applied, but the answer never came
+        }
+        return Answer(200, {{"id", "achievement_java_junkie_i"}, {"steps", 2}, {"unlocked", false}, {"date", ""}});
+    };
+    net->IncrementAchievement("achievement_java_junkie_i", 2, nullptr);
+    server.Run();
+    ASSERT_EQ(net->Queued(), 1);
+    // A new run: the same submission, the same id.
+    net.reset();
+    lose = 1;
+    NewClient();
+    ASSERT_TRUE(SignIn());  // its try is lost too; the next answer sends it again
+    net->OnReachable();
+    server.Run();
+    EXPECT_EQ(net->Queued(), 0);
+    net->IncrementAchievement("achievement_java_junkie_i", 2, nullptr);
+    server.Run();
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0].size(), 32u);
+    EXPECT_EQ(keys[1], keys[0]);
+    EXPECT_EQ(keys[2], keys[0]);
+    EXPECT_NE(keys[3], keys[0]);
+    EXPECT_EQ(keys[3].size(), 32u);
+    // Every submission carries one, scores and unlocks too.
+    for (auto& r : server.seen) {
+        if (r.method == "POST" && r.url.find("/v1/players") == std::string::npos) {
+            EXPECT_EQ(KeyOf(r).size(), 32u) << r.url;
+        }
+    }
+}
+
+// A store written before submissions had ids: what waits in it gets one and goes.
+TEST_F(NetworkClientTest, AStoreOfTheFirstVersionKeepsItsOutboxAndGivesEachEntryAnId) {
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(StorePath().c_str(), &db), SQLITE_OK);
+        const std::string sql = std::string(R"sql(
+CREATE TABLE account (url TEXT PRIMARY KEY, player INTEGER NOT NULL, token TEXT NOT NULL, name TEXT NOT NULL);
+CREATE TABLE outbox (seq INTEGER PRIMARY KEY AUTOINCREMENT, url TEXT NOT NULL, player INTEGER NOT NULL,
+    method TEXT NOT NULL, path TEXT NOT NULL, body TEXT NOT NULL);
+CREATE INDEX outbox_by_player ON outbox(url, player, seq);
+PRAGMA user_version = 1;
+INSERT INTO account VALUES (')sql") + kUrl + "', 7, '" + kToken + R"sql(', 'Ned');
+INSERT INTO outbox(url, player, method, path, body) VALUES (')sql" + kUrl +
+            R"sql(', 7, 'POST', '/v1/achievements/achievement_java_junkie_i/increment', '{"steps":1}');
+INSERT INTO outbox(url, player, method, path, body) VALUES (')sql" + kUrl +
+            R"sql(', 7, 'POST', '/v1/achievements/achievement_java_junkie_i/increment', '{"steps":1}');
+)sql";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    NewClient();
+    ASSERT_TRUE(SignIn());
+    EXPECT_EQ(net->Queued(), 0);
+    std::vector<std::string> keys;
+    for (auto& r : server.seen)
+        if (r.url.find("/increment") != std::string::npos) keys.push_back(KeyOf(r));
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].size(), 32u);
+    EXPECT_EQ(keys[1].size(), 32u);
+    EXPECT_NE(keys[0], keys[1]);
+    EXPECT_EQ(prompt->asked, 0) << "the stored account signs in";
 }
 
 }  // namespace

@@ -31,6 +31,11 @@ public:
         suggested = suggestedName;
         pending = std::move(answer);
     }
+    void AskForServer(const std::string& suggestedName, const std::string& serverHost,
+                      std::function<void(std::optional<std::string>)> answer) override {
+        host = serverHost;
+        Ask(suggestedName, std::move(answer));
+    }
     void Answer(std::optional<std::string> name) {
         auto a = std::move(pending);
         pending = nullptr;
@@ -39,6 +44,7 @@ public:
     }
     int asked = 0;
     std::string suggested;
+    std::string host;  // the server named, none for an account on this device
     std::function<void(std::optional<std::string>)> pending;
 };
 

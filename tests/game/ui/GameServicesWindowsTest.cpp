@@ -18,7 +18,9 @@
 #include "services/AnalyticsManager.h"
 #include "services/LocalGameServicesClient.h"
 #include "ui/AdvertCard.h"
+#include "ui/LocalSignInPrompt.h"
 #include "ui/SignInWindow.h"
+#include "ui/WindowManager.h"
 
 using engine::GameObject;
 using Oxlumen::Gaming::GameServices;
@@ -151,6 +153,36 @@ TEST_F(GameServicesWindowsTest, ConfirmingTheNameSignsInAndTheCallersHearOfIt) {
     EXPECT_TRUE(has("OXLUMEN-LOG - PlayGamesPlatform.Instance.Authenticate success == True"));
     // The keyboard feeds the gamepad again once the field is gone.
     EXPECT_TRUE(engine::Input::keyboardFeedsGamepad());
+}
+
+// The local account is on this device; the network provider's on its server.
+TEST_F(GameServicesWindowsTest, TheSignInWindowSaysWhereTheAccountIsKept) {
+    Boot();
+    const std::string prompt = std::string(kSignIn) + "/Panel/Content/Prompt";
+    AskToSignIn();
+    EXPECT_EQ(TextAt(prompt), "Sign in to the GAME SERVICES on this device.\nYour name on the leaderboards:");
+    Key(SDL_SCANCODE_ESCAPE);
+    Frame({});
+    struct Case {
+        std::string host, shown;
+    } cases[] = {
+        {"games.oxlumen.example:8443", "games.oxlumen.example:8443"},
+        {"a-very-long-host-name.of-a-studio-server.example.com", "a-very-long-host...rver.example.com"},
+    };
+    int answers = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        WindowManager::CloseAllWindows();  // the cancel's notice too
+        Frame({});
+        LocalSignInPrompt().AskForServer("Ned", c.host, [&](std::optional<std::string>) { ++answers; });
+        Frame({});
+        ASSERT_EQ(LiveWindows().size(), 1u);
+        const std::string path = "WindowCanvas/" + LiveWindows().front() + "/Panel/Content/Prompt";
+        EXPECT_EQ(TextAt(path), "Sign in to the GAME SERVICES at " + c.shown + ".\nYour name on the leaderboards:");
+        WindowManager::CloseAllWindows();
+        Frame({});
+    }
+    EXPECT_EQ(answers, 2);
 }
 
 TEST_F(GameServicesWindowsTest, EveryWayOfLeavingTheWindowIsOneCancel) {
