@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/ui/Navigation.h"
 #include "ui/WindowRows.h"
 
 namespace {
@@ -26,6 +27,10 @@ void LeaderboardScreen::Show(const Oxlumen::Gaming::LeaderboardView& board) {
         WindowRows::SetText(row, "Player", e.playerName);
         WindowRows::SetText(row, "Score", std::to_string(e.value));
         WindowRows::SetText(row, "Date", WindowRows::Date(e.date));
+        // With --trace-ui, the rows the player reads, for scripted runs.
+        engine::UINavigation::Trace("row \"" + std::to_string(e.rank) + " " + e.playerName + " " +
+                                        std::to_string(e.value) + "\"",
+                                    row);
         ++shown;
     }
     if (emptyText) emptyText->gameObject()->SetActive(board.entries.empty());

@@ -66,5 +66,10 @@ start_game "$data/stdout2.log" --frames 7200
 find_window 'Scene "MainMenuScene" loaded'
 click 780 650
 wait_for "ui: shown WindowCanvas/LeaderboardWindow"
+# The window itself lists both players, as the server sent them.
+for name in "Ann Nabber" "Bob Nabber"; do
+  wait_for "$name"
+  grep -qE "ui: row \"[0-9]+ $name [0-9]+\"" "$log" || fail "the leaderboard window does not list $name"
+done
 keys Escape
 echo "Ann and Bob signed in on two data folders, passed level 1, and both are on the server's board: $board"
