@@ -21,7 +21,7 @@ const nabber = path.join(build, 'bin', 'nabber');
 const PLAY = [640, 240], SETTINGS = [640, 456];
 const CONNECT_TOGGLE = [96, 304], ENTER_CODE = [390, 660], CODE_FIELD = [640, 350], OK = [640, 482];
 const BACK = [640, 660];
-const LEVEL_2 = [640, 260];
+const LEVEL_2 = [640, 260], LEVEL_3 = [970, 260];
 
 function missing() {
   const lack = [];
@@ -86,8 +86,8 @@ export async function deviceChecks({ base, launch, openPage, peek, check, dataFi
   let up = false, browser = null, ok = true;
   const step = async (name, fn) => {
     if (!ok) return console.log(`skip ${name} (an earlier step failed)`);
-    const before = ok;
     ok = false;
+    const t0 = Date.now();
     await check(name, async () => {
       try {
         await fn();
@@ -95,16 +95,22 @@ export async function deviceChecks({ base, launch, openPage, peek, check, dataFi
         fs.writeFileSync(path.join(top, 'page-console.log'), console_.join('\n'));
         throw e;
       }
-      ok = before;
+      ok = true;
     });
+    console.log(`     ${((Date.now() - t0) / 1000).toFixed(1)} s`);
   };
 
-  // The page's own save file and what it records as passed, once the browser stored it.
-  const pageSave = async (page) => {
+  // Waits for a copy of the data folder to the browser's storage that began after now.
+  const persist = async (page) => {
     const start = await peek(page, () => Module.nabberSyncs);
-    await page.evaluate(() => Module.nabberPersist());
+    await peek(page, () => Module.nabberPersist());
     for (let i = 0; i < 100 && (await peek(page, () => Module.nabberSyncs)) <= start; ++i)
       await new Promise((r) => setTimeout(r, 100));
+    if ((await peek(page, () => Module.nabberSyncs)) <= start) throw new Error('the page did not store its data');
+  };
+  // What the page's own save file records as passed, once the browser stored it.
+  const pageSave = async (page) => {
+    await persist(page);
     const files = await dataFiles(page);
     const name = Object.keys(files).find((n) => /^settings\..*\.dat$/.test(n));
     if (!name) throw new Error('no save file in the page: ' + Object.keys(files).join(', '));
@@ -119,7 +125,11 @@ export async function deviceChecks({ base, launch, openPage, peek, check, dataFi
   let page = null, state = null;
   const console_ = [];  // every page's lines, kept beside the folders on a failure
   const open = async (args) => {
-    if (page) await page.close();
+    // The next page of this profile starts from what this one stored.
+    if (page) {
+      await persist(page);
+      await page.close();
+    }
     ({ page, state } = await openPage(browser, `${base}/nabber.html?args=${encodeURIComponent(args)}` +
                                                `&services=${encodeURIComponent(url)}`));
     page.on('console', (m) => console_.push(m.text()));
@@ -131,6 +141,13 @@ export async function deviceChecks({ base, launch, openPage, peek, check, dataFi
     await state.waitFor(line, ms);
   };
 
+  // Interrupted, the test still stops what it started.
+  const interrupted = (sig) => {
+    if (up) try { execFileSync(path.join(root, 'scripts', 'services.sh'), ['stop', svc], { env: { ...process.env, NABBER_BUILD_DIR: build } }); } catch {}
+    process.exit(sig === 'SIGINT' ? 130 : 143);
+  };
+  process.once('SIGINT', interrupted);
+  process.once('SIGTERM', interrupted);
   try {
     await step('the services start for the page', async () => {
       const { stdout } = await services('start', svc, env);
@@ -199,7 +216,14 @@ export async function deviceChecks({ base, launch, openPage, peek, check, dataFi
       await tapThen(BACK, 'Scene "MainMenuScene" loaded');
       await tapThen(PLAY, 'Scene "LevelMenuScene" loaded');
       await page.screenshot({ path: path.join(shots, 'device-levels.png') });
-      await tapThen(LEVEL_2, 'Scene "LevelOverviewScene" loaded');
+      // Level 3 stays locked; level 2 opens its overview.
+      state.since();
+      await page.touchscreen.tap(...LEVEL_3);
+      await page.touchscreen.tap(...LEVEL_2);
+      await state.waitFor('Scene "LevelOverviewScene" loaded', 15000);
+      const opened = state.lines.filter((l) => /^ui: click .*\/Unlocked$/.test(l));
+      if (opened.join() !== 'ui: click Canvas/Levels/LevelButton2/Unlocked')
+        throw new Error('the open levels tapped: ' + (opened.join(', ') || 'none'));
     });
     await step('with the server down, the page passes level 2 and the desktop level 3', async () => {
       await services('stop', svc);
@@ -218,13 +242,17 @@ export async function deviceChecks({ base, launch, openPage, peek, check, dataFi
       // The page notices the server again by itself and sends what it passed.
       await state.waitFor('SaveGame Success', 60000);
       const log = await desktop(desk, ['--frames', '600'], "the desktop's start");
-      if (!log.includes('both changed; they are merged')) throw new Error('the desktop did not merge with the page\'s progress');
+      const merged = log.indexOf('both changed; they are merged');
+      if (merged < 0) throw new Error("the desktop did not merge with the page's progress");
+      if (!log.includes('SaveGame Success', merged)) throw new Error('the desktop did not send the merged progress');
       expect(await passed(saveFile(desk)), [1, 2, 3], 'the desktop');
       await open('--trace-ui');
       await state.waitFor('progress is taken from the cloud copy', 60000);
       expect(await pageSave(page), [1, 2, 3], "the page's save");
     });
   } finally {
+    process.off('SIGINT', interrupted);
+    process.off('SIGTERM', interrupted);
     if (browser) await browser.close();
     if (up) await services('stop', svc).catch((e) => console.log(`the services did not stop: ${e.message}`));
     if (ok) fs.rmSync(top, { recursive: true, force: true });
