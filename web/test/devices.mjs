@@ -230,6 +230,7 @@ export async function deviceChecks({ base, launch, openPage, peek, check, dataFi
       up = false;
       await open('--trace-ui --level 2 --autoplay best');
       await state.waitFor('Scene "SuccessScene" loaded', 240000);
+      await state.waitFor('The server cannot be reached', 30000);
       expect(await pageSave(page), [1, 2], "the page's save");
       const log = await desktop(desk, ['--level', '3', '--autoplay', 'best'], "the autopilot's level 3");
       if (!/autoplay result: level=3 .*outcome=won/.test(log)) throw new Error('the autopilot did not pass level 3');
