@@ -133,7 +133,6 @@ export async function deviceChecks({ base, launch, openPage, peek, check, dataFi
     ({ page, state } = await openPage(browser, `${base}/nabber.html?args=${encodeURIComponent(args)}` +
                                                `&services=${encodeURIComponent(url)}`));
     page.on('console', (m) => console_.push(m.text()));
-    await state.waitFor('Scene "', 90000);
   };
   const tapThen = async (xy, line, ms = 15000) => {
     state.since();
@@ -143,15 +142,20 @@ export async function deviceChecks({ base, launch, openPage, peek, check, dataFi
 
   // Interrupted, the test still stops what it started.
   const interrupted = (sig) => {
-    if (up) try { execFileSync(path.join(root, 'scripts', 'services.sh'), ['stop', svc], { env: { ...process.env, NABBER_BUILD_DIR: build } }); } catch {}
+    if (up) {
+      try {
+        execFileSync(path.join(root, 'scripts', 'services.sh'), ['stop', svc],
+                     { env: { ...process.env, NABBER_BUILD_DIR: build }, stdio: 'ignore' });
+      } catch {}
+    }
     process.exit(sig === 'SIGINT' ? 130 : 143);
   };
   process.once('SIGINT', interrupted);
   process.once('SIGTERM', interrupted);
   try {
     await step('the services start for the page', async () => {
+      up = true;  // a half-started database is stopped too
       const { stdout } = await services('start', svc, env);
-      up = true;
       if (!stdout.includes(url)) throw new Error(stdout);
     });
     await step('a desktop player signs in and passes level 1 with the autopilot', async () => {
@@ -238,8 +242,8 @@ export async function deviceChecks({ base, launch, openPage, peek, check, dataFi
     });
     await step('the server back, both reconcile and keep every level passed', async () => {
       state.since();
-      await services('start', svc, env);
       up = true;
+      await services('start', svc, env);
       // The page notices the server again by itself and sends what it passed.
       await state.waitFor('SaveGame Success', 60000);
       const log = await desktop(desk, ['--frames', '600'], "the desktop's start");
