@@ -3,6 +3,7 @@
 #   scripts/web.sh           installs what is missing, builds the libraries and the game
 #   scripts/web.sh serve [PORT]  serves build-web/ on 127.0.0.1 (default port 8000), precompressed
 #   scripts/web.sh test      serves build-web/ on 127.0.0.1 and plays it in headless Chromium
+#   scripts/web.sh devices   only its checks across devices (the page and a desktop data folder)
 #   scripts/web.sh measure   the page's compressed size and the frame time of a 500-floor level
 #   scripts/web.sh bench     bench_level's level frame (50 and 500 floors) timed in headless
 #                            Chromium, beside build/bin/bench_level's native figures
@@ -154,7 +155,7 @@ case "$want" in
     build_game
     echo "Built $out/nabber.html"
     ;;
-  test|measure)
+  test|measure|devices)
     install_missing $(grep -hv '^\s*#' "$here/packages-web-test.txt")
     command -v npm >/dev/null || install_missing npm
     [ -f "$out/nabber.html" ] || { echo "no $out/nabber.html: run scripts/web.sh first" >&2; exit 1; }
@@ -182,7 +183,7 @@ case "$want" in
     NABBER_NATIVE_BENCH="$native_json" web_tests bench
     ;;
   *)
-    echo "usage: scripts/web.sh [build|serve [PORT]|test|measure|bench]" >&2
+    echo "usage: scripts/web.sh [build|serve [PORT]|test|devices|measure|bench]" >&2
     exit 2
     ;;
 esac

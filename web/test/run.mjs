@@ -1,5 +1,6 @@
 // Plays the browser build in headless Chromium through the DevTools protocol.
 //   node run.mjs test      the checks; prints "N passed, N failed", exit 1 on a failure
+//   node run.mjs devices   only the checks across devices (devices.mjs)
 //   node run.mjs measure   the page's compressed size and the frame time of a 500-floor level
 //   node run.mjs bench     bench_level's level frame timed in the page bench_level_web.html, beside
 //                          the native figures in NABBER_NATIVE_BENCH (bench_level's JSON, optional)
@@ -10,6 +11,7 @@ import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 import { serve as serveDir } from '../serve.mjs';
+import { deviceChecks } from './devices.mjs';
 
 const dir = path.resolve(process.env.NABBER_WEB_DIR || fileURLToPath(new URL('../../build-web', import.meta.url)));
 const mode = process.argv[2] || 'test';
@@ -128,7 +130,7 @@ function dataFiles(page) {
   });
 }
 
-async function runTests(base) {
+async function runTests(base, only = null) {
   const results = [];
   const check = async (name, fn) => {
     try {
@@ -141,6 +143,14 @@ async function runTests(base) {
     }
   };
   fs.mkdirSync(shots, { recursive: true });
+  if (only !== 'devices') await pageChecks(base, check);
+  await deviceChecks({ base, launch, openPage, peek, check, dataFiles, shots });
+  const passed = results.filter((r) => r[1]).length;
+  console.log(`${passed} passed, ${results.length - passed} failed`);
+  return results.length - passed === 0;
+}
+
+async function pageChecks(base, check) {
   const browser = await launch();
   let saved = null;
   try {
@@ -337,9 +347,6 @@ async function runTests(base) {
   } finally {
     await phone.close();
   }
-  const passed = results.filter((r) => r[1]).length;
-  console.log(`${passed} passed, ${results.length - passed} failed`);
-  return results.length - passed === 0;
 }
 
 // The frame callback's time, measured in the page around each of n frames.
@@ -483,10 +490,10 @@ const server = await serve();
 const base = `http://127.0.0.1:${server.address().port}`;
 let ok = false;
 try {
-  ok = mode === 'measure' ? await measure(base) : mode === 'bench' ? await bench(base) : await runTests(base);
+  ok = mode === 'measure' ? await measure(base) : mode === 'bench' ? await bench(base) : await runTests(base, mode);
 } catch (e) {
   console.log(`FAIL ${e.message}`);
-  if (mode === 'test') console.log('0 passed, 1 failed');
+  if (mode === 'test' || mode === 'devices') console.log('0 passed, 1 failed');
 } finally {
   server.close();
 }
