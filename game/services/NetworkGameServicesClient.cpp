@@ -271,9 +271,12 @@ void NetworkGameServicesClient::FetchTime() {
         // Seconds since 1970, within what a DateTime holds.
         constexpr int64_t kLast = 253402300799;  // 9999-12-31T23:59:59Z
         if (r.status == 200 && j.contains("unix") && j["unix"].is_number_integer()) {
-            int64_t unix = j["unix"].get<int64_t>();
-            if (unix > 0 && unix <= kLast && signedIn_) {
-                RewardClock::Trust(engine::DateTime::FromParts(1970, 1, 1) + engine::TimeSpan{unix * engine::TimeSpan::kTicksPerSecond}, this);
+            // Not named "unix": the browser's compiler defines that as a macro.
+            const int64_t epochSeconds = j["unix"].get<int64_t>();
+            if (epochSeconds > 0 && epochSeconds <= kLast && signedIn_) {
+                RewardClock::Trust(engine::DateTime::FromParts(1970, 1, 1) +
+                                       engine::TimeSpan{epochSeconds * engine::TimeSpan::kTicksPerSecond},
+                                   this);
                 return;
             }
         }
