@@ -12,16 +12,8 @@ xwindow_display
 start_game "$data/stdout.log" --frames 7200
 find_window 'Scene "MainMenuScene" loaded'
 
-# DAILY REWARDS first asks for the game services; SIGN IN (the focus) opens the sign-in window.
-click 220 650
-wait_for "ui: shown WindowCanvas/GameServicesWindow"
-keys Return
-wait_for "ui: shown WindowCanvas/SignInWindow"
-# The suggested name goes, the player's own is typed.
-for _ in $(seq 40); do timeout 5 xdotool key --window "$win" BackSpace; done
-timeout 5 xdotool type --window "$win" --delay 60 "Ned Nabber"
-sleep 0.3
-keys Return
+# The player types a name of their own.
+sign_in_at_window "Ned Nabber"
 wait_for "OXLUMEN-LOG - PlayGamesPlatform.Instance.Authenticate result == Success"
 grep -qF "Created the game-services store" "$log" || fail "no store was created"
 name="$(sqlite3 "$data/gameservices.sqlite" 'SELECT player_name FROM profile' 2>/dev/null || true)"

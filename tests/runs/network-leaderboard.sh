@@ -34,14 +34,7 @@ sign_in() {
   xvfb=$keep
   start_game "$data/stdout.log" --frames 7200 --services-url "$url"
   find_window 'Scene "MainMenuScene" loaded'
-  click 220 650
-  wait_for "ui: shown WindowCanvas/GameServicesWindow"
-  keys Return
-  wait_for "ui: shown WindowCanvas/SignInWindow"
-  for _ in $(seq 40); do timeout 5 xdotool key --window "$win" BackSpace; done
-  timeout 5 xdotool type --window "$win" --delay 60 "$2"
-  sleep 0.3
-  keys Return
+  sign_in_at_window "$2"
   wait_for "OXLUMEN-LOG - PlayGamesPlatform.Instance.Authenticate result == Success"
   wait_for "Game services: registered as player"
   kill "$game"; wait "$game" 2>/dev/null; game=""

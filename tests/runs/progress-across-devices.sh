@@ -69,14 +69,7 @@ open_settings() {
 device ann
 start_game "$data/stdout.log" --frames 7200 --services-url "$url"
 find_window 'Scene "MainMenuScene" loaded'
-click 220 650
-wait_for "ui: shown WindowCanvas/GameServicesWindow"
-keys Return
-wait_for "ui: shown WindowCanvas/SignInWindow"
-for _ in $(seq 40); do timeout 5 xdotool key --window "$win" BackSpace; done
-timeout 5 xdotool type --window "$win" --delay 60 "Ann Nabber"
-sleep 0.3
-keys Return
+sign_in_at_window "Ann Nabber"
 wait_for "Game services: registered as player"
 quit_game
 autopilot level1 --level 1

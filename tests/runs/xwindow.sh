@@ -88,6 +88,22 @@ click() {
   [ $# -lt 3 ] || wait_for "ui: $3"
 }
 
+# From the main menu, signs in: DAILY REWARDS asks for the game services, their
+# window's SIGN IN (the focus, which also opts in) opens the sign-in window,
+# where NAME replaces the suggested name (kept when NAME is empty).
+sign_in_at_window() {
+  click 220 650
+  wait_for "ui: shown WindowCanvas/GameServicesWindow"
+  keys Return
+  wait_for "ui: shown WindowCanvas/SignInWindow"
+  if [ -n "${1:-}" ]; then
+    for _ in $(seq 40); do timeout 5 xdotool key --window "$win" BackSpace; done
+    timeout 5 xdotool type --window "$win" --delay 60 "$1"
+    sleep 0.3
+  fi
+  keys Return
+}
+
 game_quits() {
   for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.05; done
   kill -0 "$game" 2>/dev/null && fail "$1 did not quit"

@@ -11,13 +11,8 @@ url=$3
 xwindow_display
 start_game "$data/stdout.log" --frames 36000 --services-url "$url"
 find_window 'Scene "MainMenuScene" loaded'
-# DAILY REWARDS asks for the services: their window's "SIGN IN" (which also
-# keeps the progress in the cloud), then the sign-in window's.
-click 220 650
-wait_for "ui: shown WindowCanvas/GameServicesWindow"
-keys Return
-wait_for "ui: shown WindowCanvas/SignInWindow"
-keys Return
+# The suggested name is kept.
+sign_in_at_window
 wait_for "Game services: registered as player"
 kill "$game"
 wait "$game" 2>/dev/null
