@@ -463,18 +463,23 @@ void LocalGameServicesClient::ReportScore(int64_t score, const std::string& boar
     if (done) done(ok);
 }
 
+AchievementView LocalGameServicesClient::ViewOf(const AchievementDefinition& def) {
+    AchievementView v;
+    v.id = def.id;
+    v.name = def.name;
+    v.description = def.description;
+    v.icon = def.icon;
+    v.incremental = def.incremental;
+    v.totalSteps = def.incremental ? def.totalSteps : 0;
+    return v;
+}
+
 std::vector<AchievementView> LocalGameServicesClient::LoadAchievements() {
     std::vector<AchievementView> out;
     ReopenIfLost();
     if (!signedIn_) return out;
     for (auto& def : catalogue_.achievements) {
-        AchievementView v;
-        v.id = def.id;
-        v.name = def.name;
-        v.description = def.description;
-        v.icon = def.icon;
-        v.incremental = def.incremental;
-        v.totalSteps = def.incremental ? def.totalSteps : 0;
+        AchievementView v = ViewOf(def);
         if (auto s = store_.Achievement(def.id)) {
             v.unlocked = s->unlocked;
             v.currentSteps = def.incremental ? s->steps : 0;

@@ -58,6 +58,8 @@ public:
     // A name as it is kept: no control characters, trimmed, at most
     // kMaxNameBytes of whole characters; empty when nothing is left.
     static std::string CleanName(const std::string& name);
+    // What a screen shows of an achievement before its state is known.
+    static AchievementView ViewOf(const AchievementDefinition& def);
     // Reads the catalogue; on a bad file, the error names the file and field.
     static std::optional<Catalogue> LoadCatalogue(const std::string& path, std::string* error);
 

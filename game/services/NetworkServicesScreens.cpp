@@ -27,13 +27,7 @@ void NetworkGameServicesClient::FetchAchievements(std::function<void(bool)> then
             if (a.is_object() && a.contains("id") && a["id"].is_string()) rows[a["id"].get<std::string>()] = a;
         std::vector<AchievementView> out;
         for (auto& def : catalogue_.achievements) {
-            AchievementView v;
-            v.id = def.id;
-            v.name = def.name;
-            v.description = def.description;
-            v.icon = def.icon;
-            v.incremental = def.incremental;
-            v.totalSteps = def.incremental ? def.totalSteps : 0;
+            AchievementView v = LocalGameServicesClient::ViewOf(def);
             if (auto it = rows.find(def.id); it != rows.end()) {
                 const json& a = it->second;
                 int64_t steps = a.value("steps", json(0)).is_number_integer() ? a["steps"].get<int64_t>() : 0;
