@@ -121,7 +121,7 @@ TEST_F(ServerAddressTest, OnlyWebAddressesAreKeptAndEmptyMeansThisDeviceOnly) {
     engine::UINavigation::SetFocus(Field());
     Key(SDL_SCANCODE_RETURN);
     EXPECT_EQ(Kept(), "https://scores.example.org");
-    EXPECT_FALSE(GameServices::Client().NeedsNetwork()) << "this run keeps its provider";
+    EXPECT_EQ(&GameServices::Client(), services.get()) << "this run keeps its provider";
 }
 
 TEST_F(ServerAddressTest, TheNextStartUsesTheKeptServer) {
