@@ -22,6 +22,7 @@
 #include "progress/SettingsInfo.h"
 #include "services/GameServices.h"
 #include "ui/DeviceLinkWindows.h"
+#include "ui/ServerAddressWindow.h"
 #include "ui/UIWindow.h"
 #include "ui/WindowManager.h"
 
@@ -66,6 +67,9 @@ NABBER_STARTUP {
                                     nullptr});
     engine::CommandLine::AddOption({"--preview-enter-code", "TEXT",
                                     "with --developer: the settings open the window that takes a code, TEXT typed",
+                                    nullptr});
+    engine::CommandLine::AddOption({"--preview-server-address", "TEXT",
+                                    "with --developer: the settings open the window that chooses the server, TEXT typed",
                                     nullptr});
 }
 
@@ -118,6 +122,11 @@ void SettingsSceneManager::OpenPreviews() {
         UIWindow* w = WindowManager::OpenWindow(WindowType::Custom, -1, devicelink::kEnterWindow, "ENTER CODE");
         if (auto* content = w ? w->gameObject()->GetComponentInChildren<EnterCodeWindow>() : nullptr)
             if (auto* field = content->codeField.get()) field->SetText(*text);
+    }
+    if (auto text = engine::CommandLine::Value("--preview-server-address")) {
+        UIWindow* w = WindowManager::OpenWindow(WindowType::Custom, -1, serveraddress::kWindow, serveraddress::kTitle);
+        if (auto* content = w ? w->gameObject()->GetComponentInChildren<ServerAddressWindow>() : nullptr)
+            if (auto* field = content->addressField.get()) field->SetText(*text);
     }
 }
 
@@ -265,6 +274,10 @@ void SettingsSceneManager::EnterLinkCode() {
     WindowManager::OpenWindow(WindowType::Custom, -1, devicelink::kEnterWindow, "ENTER CODE");
 }
 
+void SettingsSceneManager::ChooseServer() {
+    WindowManager::OpenWindow(WindowType::Custom, -1, serveraddress::kWindow, serveraddress::kTitle);
+}
+
 void SettingsSceneManager::OnReducedFlashingToggleChanged(bool on) { GamePreferences::set_reducedFlashing(on); }
 
 void SettingsSceneManager::OnFullscreenToggleChanged(bool on) { GamePreferences::set_fullscreen(on); }
@@ -389,6 +402,7 @@ NABBER_COMPONENT(SettingsSceneManager, "SettingsSceneManager") {
         .Action("OpenTester", &SettingsSceneManager::OpenTester)
         .Action("LinkDevice", &SettingsSceneManager::LinkDevice)
         .Action("EnterLinkCode", &SettingsSceneManager::EnterLinkCode)
+        .Action("ChooseServer", &SettingsSceneManager::ChooseServer)
         .Action("OnReducedFlashingToggleChanged", &SettingsSceneManager::OnReducedFlashingToggleChanged)
         .Action("OnFullscreenToggleChanged", &SettingsSceneManager::OnFullscreenToggleChanged)
         .Action("RebindKey", &SettingsSceneManager::RebindKey)

@@ -65,6 +65,8 @@ public:
     // The window with this device's code, and the one that takes another's.
     void LinkDevice();
     void EnterLinkCode();
+    // The window that chooses the game-services server (any provider).
+    void ChooseServer();
 
     void OnReducedFlashingToggleChanged(bool on);
     void OnFullscreenToggleChanged(bool on);
