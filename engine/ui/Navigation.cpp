@@ -13,6 +13,7 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/TouchButton.h"
 #include "engine/ui/Window.h"
 
@@ -143,6 +144,12 @@ void UINavigation::Trace(const std::string& what, const Object* subject) {
     if (auto* c = dynamic_cast<const Component*>(subject)) path = c->gameObject()->transform()->Path();
     else if (auto* g = dynamic_cast<const GameObject*>(subject)) path = g->transform()->Path();
     Log::Info("ui: " + what + " " + path);
+}
+
+void UINavigation::SetTracedText(Text* text, const std::string& value) {
+    if (!text) return;
+    text->SetText(value);
+    if (!value.empty()) Trace("text \"" + value + "\"", text);
 }
 
 UIPanel* UINavigation::TopPanel() {

@@ -9,6 +9,7 @@ namespace engine {
 class Canvas;
 class RenderDevice;
 class Selectable;
+class Text;
 class UIPanel;
 
 // Keyboard and gamepad use of every menu: one focus among the controls of the
@@ -37,6 +38,9 @@ public:
     // shown or hidden (scripted runs check them).
     static bool tracing();
     static void Trace(const std::string& what, const Object* subject);
+    // Sets what a text says and traces it when it says anything (scripted
+    // runs read what a window tells the player).
+    static void SetTracedText(Text* text, const std::string& value);
 
     // Called by the canvases.
     static void OnPointerPressed(Selectable* s);

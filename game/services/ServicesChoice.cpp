@@ -15,13 +15,17 @@ bool ServicesChoice::Valid(const std::string& value) {
     return value == kLocal || NetworkGameServicesClient::ValidUrl(value);
 }
 
-std::string ServicesChoice::Apply(const std::optional<std::string>& commandLine) {
-    if (commandLine) {
-        if (*commandLine == kLocal)
-            engine::Preferences::DeleteKey(kPreference);
-        else if (Valid(*commandLine))
-            engine::Preferences::SetString(kPreference, *commandLine);
+ServicesChoice::Kept ServicesChoice::Keep(const std::string& value) {
+    if (value.empty() || value == kLocal) {
+        engine::Preferences::DeleteKey(kPreference);
+        return Kept::Cleared;
     }
+    if (!NetworkGameServicesClient::ValidUrl(value)) return Kept::Refused;
+    return engine::Preferences::SetString(kPreference, value) ? Kept::Stored : Kept::NotWritten;
+}
+
+std::string ServicesChoice::Apply(const std::optional<std::string>& commandLine) {
+    if (commandLine) Keep(*commandLine);
     std::string url = engine::Preferences::GetString(kPreference);
     if (url.empty()) return {};
     if (!NetworkGameServicesClient::ValidUrl(url)) {

@@ -27,13 +27,9 @@ std::string CleanCode(const std::string& typed) {
 }  // namespace devicelink
 
 namespace {
-// With --trace-ui, what the window says to the player, for scripted runs: a
-// link code lives ten minutes and is good once, so the trace may hold it.
-void Show(engine::Text* text, const std::string& value) {
-    if (!text) return;
-    text->SetText(value);
-    if (!value.empty()) engine::UINavigation::Trace("text \"" + value + "\"", text);
-}
+// What these windows say is traced with --trace-ui for scripted runs: a link
+// code lives ten minutes and is good once, so the trace may hold it.
+using engine::UINavigation;
 
 // This device plays as the other device's player from now on: signed in as
 // it and opted in, so its progress is read here (before anything of this
@@ -68,15 +64,15 @@ void LinkCodeWindow::Request() {
 
 void LinkCodeWindow::ShowCode(const std::string& code) {
     waiting_ = false;
-    Show(codeText.get(), code);
-    Show(messageText.get(), devicelink::kEnterWithin);
+    UINavigation::SetTracedText(codeText.get(), code);
+    UINavigation::SetTracedText(messageText.get(), devicelink::kEnterWithin);
 }
 
 void LinkCodeWindow::ShowFailure(const std::string& reason) {
     waiting_ = false;
     engine::Log::Info("Game services: no link code: " + reason);
     if (auto* t = codeText.get()) t->SetText("");
-    Show(messageText.get(), Reason(reason));
+    UINavigation::SetTracedText(messageText.get(), Reason(reason));
 }
 
 void EnterCodeWindow::Confirm() {
@@ -108,7 +104,7 @@ void EnterCodeWindow::Answered(bool ok, const std::string& reason) {
     if (auto* b = okButton.get()) b->SetInteractable(true);
 }
 
-void EnterCodeWindow::SetMessage(const std::string& message) { Show(messageText.get(), message); }
+void EnterCodeWindow::SetMessage(const std::string& message) { UINavigation::SetTracedText(messageText.get(), message); }
 
 NABBER_COMPONENT(LinkCodeWindow, "LinkCodeWindow") {
     t.Field("codeText", &LinkCodeWindow::codeText).Field("messageText", &LinkCodeWindow::messageText);

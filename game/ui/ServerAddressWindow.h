@@ -20,11 +20,9 @@ constexpr const char* kNextStart = "USED FROM THE NEXT START";
 constexpr const char* kNotAnAddress = "NOT A WEB ADDRESS (http:// or https://)";
 constexpr const char* kNotStored = "THE ADDRESS COULD NOT BE KEPT";
 
-// What the player typed, without the spaces around it.
-std::string Trimmed(const std::string& typed);
-// Keeps the address as the command line does: empty (or "local") clears it,
-// an http or https address is stored, anything else is refused and nothing
-// changes. The message for the player.
+// Keeps the address typed (without the spaces around it) as the command line
+// does: empty (or "local") clears it, an http or https address is stored,
+// anything else is refused and nothing changes. The message for the player.
 std::string Store(const std::string& typed);
 
 }  // namespace serveraddress
