@@ -48,15 +48,6 @@ protected:
         Frame({});
         ASSERT_EQ(engine::Runtime::Get().activeSceneName(), "SettingsMenuScene");
     }
-    bool Shown(const std::string& path) {
-        GameObject* go = GameObject::Find(path);
-        return go && go->activeInHierarchy();
-    }
-    std::string TextAt(const std::string& path) {
-        GameObject* go = GameObject::Find(path);
-        auto* t = go ? go->GetComponent<engine::Text>() : nullptr;
-        return t ? t->text : "<none>";
-    }
     engine::InputField* Field() {
         GameObject* go = GameObject::Find(std::string(kEnter) + "/CodeField");
         return go ? go->GetComponent<engine::InputField>() : nullptr;

@@ -65,15 +65,6 @@ protected:
     void Erase(size_t n) {
         for (size_t i = 0; i < n; ++i) Key(SDL_SCANCODE_BACKSPACE);
     }
-    bool Active(const std::string& path) {
-        GameObject* go = GameObject::Find(path);
-        return go && go->activeInHierarchy();
-    }
-    std::string TextAt(const std::string& path) {
-        GameObject* go = GameObject::Find(path);
-        auto* t = go ? go->GetComponent<engine::Text>() : nullptr;
-        return t ? t->text : "<none>";
-    }
     int Count(const std::string& line) const {
         int n = 0;
         for (auto& t : log.texts()) n += t == line;
@@ -284,7 +275,7 @@ TEST_F(GameServicesWindowsTest, TheScreensShowWhatTheStoreHolds) {
         SCOPED_TRACE(r.id);
         EXPECT_EQ(TextAt(rows + r.id + "/Name"), r.name);
         EXPECT_EQ(TextAt(rows + r.id + "/Progress"), r.progress);
-        EXPECT_EQ(Active(rows + r.id + "/Lock"), r.locked);
+        EXPECT_EQ(Shown(rows + r.id + "/Lock"), r.locked);
         GameObject* fill = GameObject::Find(rows + r.id + "/Bar/Fill");
         ASSERT_NE(fill, nullptr);
         EXPECT_NEAR(fill->GetComponent<engine::Image>()->fillAmount, r.fill, 1e-4);
@@ -303,7 +294,7 @@ TEST_F(GameServicesWindowsTest, TheScreensShowWhatTheStoreHolds) {
     EXPECT_EQ(TextAt(board + "/Content/List/Entry-1/Score"), std::to_string(settings().GetTotalScore()));
     EXPECT_EQ(TextAt(board + "/Content/List/Entry-1/Date"), "24 Dec 2026");
     EXPECT_EQ(TextAt(board + "/Content/List/Entry-2/Score"), "1300");  // the first level's total before it
-    EXPECT_FALSE(Active(board + "/Content/Empty"));
+    EXPECT_FALSE(Shown(board + "/Content/Empty"));
     Press(board + "/Close");
     Frame({});
 
@@ -316,7 +307,7 @@ TEST_F(GameServicesWindowsTest, TheScreensShowWhatTheStoreHolds) {
     Press(all + "easy/Open");
     EXPECT_EQ(LiveWindows(), (std::vector<std::string>{"LeaderboardsWindow-1", "LeaderboardWindow-1"}));
     EXPECT_EQ(TextAt(board + "/Title"), "HIGH SCORES - EASY");
-    EXPECT_TRUE(Active(board + "/Content/Empty"));
+    EXPECT_TRUE(Shown(board + "/Content/Empty"));
 }
 
 TEST_F(GameServicesWindowsTest, TheSavedGameChooserAnswersOnce) {
@@ -336,8 +327,8 @@ TEST_F(GameServicesWindowsTest, TheSavedGameChooserAnswersOnce) {
     const std::string row = "WindowCanvas/SavedGamesWindow-1/Panel/Content/List/SavedGame-tesdat";
     EXPECT_EQ(TextAt(row + "/Name"), "tesdat");
     EXPECT_EQ(TextAt(row + "/Description"), "Saved game at now");
-    EXPECT_TRUE(Active("WindowCanvas/SavedGamesWindow-1/Panel/Content/New"));
-    EXPECT_TRUE(Active(row + "/Delete"));
+    EXPECT_TRUE(Shown("WindowCanvas/SavedGamesWindow-1/Panel/Content/New"));
+    EXPECT_TRUE(Shown(row + "/Delete"));
     Press(row + "/Choose");
     Frame({});
     EXPECT_EQ(Count("OXLUMEN-LOG - ShowSavedGameUi Success!"), 1);
@@ -347,8 +338,8 @@ TEST_F(GameServicesWindowsTest, TheSavedGameChooserAnswersOnce) {
     GameServices::ShowSavedGameUi();
     Press(row + "/Delete");
     Frame({});
-    EXPECT_FALSE(Active(row));
-    EXPECT_TRUE(Active("WindowCanvas/SavedGamesWindow-1/Panel/Content/Empty"));
+    EXPECT_FALSE(Shown(row));
+    EXPECT_TRUE(Shown("WindowCanvas/SavedGamesWindow-1/Panel/Content/Empty"));
     EXPECT_FALSE(local->store().SavedGame("tesdat").has_value());
     Key(SDL_SCANCODE_ESCAPE);
     Frame({});
@@ -370,8 +361,8 @@ TEST_F(GameServicesWindowsTest, CollectingTheRewardInTheWindowTakesTheBadgeAway)
     const std::string w = "WindowCanvas/DailyRewardWindow-1/Panel/Content/";
     EXPECT_EQ(TextAt(w + "CoinsAvailable"), std::to_string(coins));
     for (int day = 1; day <= 7; ++day) {
-        EXPECT_EQ(Active(w + "Day" + std::to_string(day) + "/Accept"), day == 1);
-        EXPECT_FALSE(Active(w + "Day" + std::to_string(day) + "/CheckMark"));
+        EXPECT_EQ(Shown(w + "Day" + std::to_string(day) + "/Accept"), day == 1);
+        EXPECT_FALSE(Shown(w + "Day" + std::to_string(day) + "/CheckMark"));
     }
     Frame({});
     Key(SDL_SCANCODE_RETURN);  // the focus lands on the one TAKE button
@@ -380,9 +371,9 @@ TEST_F(GameServicesWindowsTest, CollectingTheRewardInTheWindowTakesTheBadgeAway)
     EXPECT_FALSE(badge->activeSelf());
     EXPECT_EQ(LiveWindows(), (std::vector<std::string>{"DailyRewardWindow-1", "DailyRewardAcceptedWindow-1"}));
     EXPECT_EQ(TextAt(w + "CoinsAvailable"), std::to_string(coins + 3));
-    EXPECT_FALSE(Active(w + "Day1/Accept"));
-    EXPECT_TRUE(Active(w + "Day1/CheckMark"));
-    EXPECT_FALSE(Active(w + "Day2/Accept"));  // tomorrow's
+    EXPECT_FALSE(Shown(w + "Day1/Accept"));
+    EXPECT_TRUE(Shown(w + "Day1/CheckMark"));
+    EXPECT_FALSE(Shown(w + "Day2/Accept"));  // tomorrow's
     auto events = AnalyticsLines();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back()["event"], "RewardAccepted");
@@ -434,7 +425,7 @@ TEST_F(GameServicesWindowsTest, TheHouseAdvertReportsOnceHoweverItEnds) {
         // until it works, then skips.
         {"skippableVideo", [&] {
              Key(SDL_SCANCODE_ESCAPE);
-             EXPECT_TRUE(Active("WindowCanvas/AdvertWindow-1/Skip"));
+             EXPECT_TRUE(Shown("WindowCanvas/AdvertWindow-1/Skip"));
              EXPECT_FALSE(menutest::Obj("WindowCanvas/AdvertWindow-1/Skip")->GetComponent<engine::Button>()->IsInteractable());
              EXPECT_EQ(menutest::Obj("WindowCanvas/AdvertWindow-1/Skip/Label")->GetComponent<engine::Text>()->text, "SKIP IN 2");
              EXPECT_EQ(LiveWindows(), std::vector<std::string>{"AdvertWindow-1"});
@@ -459,7 +450,7 @@ TEST_F(GameServicesWindowsTest, TheHouseAdvertReportsOnceHoweverItEnds) {
         {"rewardedVideo", [&] {
              seconds(3);
              Key(SDL_SCANCODE_ESCAPE);
-             EXPECT_FALSE(Active("WindowCanvas/AdvertWindow-1/Skip"));
+             EXPECT_FALSE(Shown("WindowCanvas/AdvertWindow-1/Skip"));
              EXPECT_EQ(LiveWindows(), std::vector<std::string>{"AdvertWindow-1"});
              seconds(2.1f);
          }, ShowResult::Finished},
@@ -521,7 +512,7 @@ TEST_F(GameServicesWindowsTest, APlayerSignsInCollectsARewardAndSeesTheAchieveme
     EXPECT_EQ(TextAt("WindowCanvas/AchievementsWindow-1/Panel/Content/Summary"), "0 OF 9 UNLOCKED");
     Key(SDL_SCANCODE_ESCAPE);
     Press("Canvas/Leaderboard");
-    EXPECT_TRUE(Active("WindowCanvas/LeaderboardWindow-1/Panel/Content/Empty"));
+    EXPECT_TRUE(Shown("WindowCanvas/LeaderboardWindow-1/Panel/Content/Empty"));
     Key(SDL_SCANCODE_ESCAPE);
 
     // A level passed with every gem: the jewel appraiser unlocks.
@@ -530,7 +521,7 @@ TEST_F(GameServicesWindowsTest, APlayerSignsInCollectsARewardAndSeesTheAchieveme
     const std::string jewel = "WindowCanvas/AchievementsWindow-1/Panel/Content/List/Achievement-achievement_jewel_appraiser_i";
     EXPECT_EQ(TextAt("WindowCanvas/AchievementsWindow-1/Panel/Content/Summary"), "1 OF 9 UNLOCKED");
     EXPECT_EQ(TextAt(jewel + "/Progress"), "UNLOCKED\n24 Dec 2026");
-    EXPECT_FALSE(Active(jewel + "/Lock"));
+    EXPECT_FALSE(Shown(jewel + "/Lock"));
     Key(SDL_SCANCODE_ESCAPE);
     Press("Canvas/Leaderboard");
     EXPECT_EQ(TextAt("WindowCanvas/LeaderboardWindow-1/Panel/Content/List/Entry-1/Score"),

@@ -114,6 +114,16 @@ protected:
         go->GetComponent<engine::Button>()->Click();
     }
     SettingsInfo& settings() { return *GameManager::gameData->settingsInfo; }
+    // Whether the object at path is there and shown; what its text says.
+    static bool Shown(const std::string& path) {
+        engine::GameObject* go = engine::GameObject::Find(path);
+        return go && go->activeInHierarchy();
+    }
+    static std::string TextAt(const std::string& path) {
+        engine::GameObject* go = engine::GameObject::Find(path);
+        auto* t = go ? go->GetComponent<engine::Text>() : nullptr;
+        return t ? t->text : "<none>";
+    }
     // One-shots of a clip sounding now.
     int Sounding(const std::string& clip) const {
         int n = 0;

@@ -44,10 +44,7 @@ protected:
     engine::Slider& SliderAt(const std::string& path) { return Control<engine::Slider>(path); }
     engine::AudioSource& music() { return *GameManager::musicManager->audioSource; }
     engine::AudioSource& effects() { return *GameManager::soundManager->audioSource; }
-    bool Shown(const std::string& path) {
-        GameObject* go = GameObject::Find("Canvas/" + path);
-        return go && go->activeInHierarchy();
-    }
+    static bool OnCanvas(const std::string& path) { return Shown("Canvas/" + path); }
     std::string KeyText(const std::string& action) { return Control<engine::Text>(action + "Key/Label").text; }
     std::shared_ptr<SettingsInfo> StoredRecord() {
         std::string error;
@@ -144,7 +141,7 @@ TEST_F(SettingsSceneTest, TheLayoutButtonsCycleShowTheirPictureAndTheLevelSetsUp
     const char* pictures[] = {"ControlsPicture/JumpOnRight", "ControlsPicture/JumpOnLeft", "ControlsPicture/JumpOnBoth"};
     auto expectShown = [&](ControlsType t) {
         EXPECT_EQ(settings().controlsType, t);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(Shown(pictures[i]), i == static_cast<int>(t)) << pictures[i];
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(OnCanvas(pictures[i]), i == static_cast<int>(t)) << pictures[i];
     };
     expectShown(ControlsType::JumpOnBoth);
     Press("Canvas/ControlsLeft");
@@ -290,10 +287,10 @@ TEST_F(SettingsSceneTest, AnAttemptThatNeverReportsBackDoesNotOutliveTheScene) {
 TEST_F(SettingsSceneTest, TheTesterIsOfferedOnlyToADeveloperAndOpensTheTesterScene) {
     Boot();
     OpenSettings();
-    EXPECT_FALSE(Shown("Tester"));
+    EXPECT_FALSE(OnCanvas("Tester"));
     engine::CommandLine::Set("--developer", "");
     ASSERT_TRUE(engine::Runtime::Get().LoadSceneNow("SettingsMenuScene"));
-    ASSERT_TRUE(Shown("Tester"));
+    ASSERT_TRUE(OnCanvas("Tester"));
     Press("Canvas/Tester");
     Frame({});
     EXPECT_EQ(engine::Runtime::Get().activeSceneName(), "TesterScene");
@@ -304,9 +301,9 @@ TEST_F(SettingsSceneTest, AKeyIsReboundByPressingItAndNeverServesTwoActions) {
     OpenSettings();
     EXPECT_EQ(KeyText("Jump"), "SPACE");
     Press("Canvas/JumpKey");
-    EXPECT_TRUE(Shown("KeyCapture"));
+    EXPECT_TRUE(OnCanvas("KeyCapture"));
     Key(SDL_SCANCODE_W);
-    EXPECT_FALSE(Shown("KeyCapture"));
+    EXPECT_FALSE(OnCanvas("KeyCapture"));
     EXPECT_EQ(KeyBindings::Scancode(HeroKey::Space), SDL_SCANCODE_W);
     EXPECT_EQ(KeyText("Jump"), "W");
     EXPECT_EQ(Control<engine::Text>("KeyMessage").text, "JUMP: W");
@@ -327,7 +324,7 @@ TEST_F(SettingsSceneTest, AKeyIsReboundByPressingItAndNeverServesTwoActions) {
     // Escape closes the question and stays in the settings.
     Press("Canvas/PauseKey");
     Key(SDL_SCANCODE_ESCAPE);
-    EXPECT_FALSE(Shown("KeyCapture"));
+    EXPECT_FALSE(OnCanvas("KeyCapture"));
     EXPECT_EQ(manager().capturing(), HeroKey::Count);
     EXPECT_EQ(engine::Runtime::Get().activeSceneName(), "SettingsMenuScene");
     EXPECT_EQ(KeyBindings::Scancode(HeroKey::Escape), SDL_SCANCODE_ESCAPE);
@@ -336,7 +333,7 @@ TEST_F(SettingsSceneTest, AKeyIsReboundByPressingItAndNeverServesTwoActions) {
     Press("Canvas/JumpKey");
     Click({20, 20});
     EXPECT_EQ(manager().capturing(), HeroKey::Count);
-    EXPECT_FALSE(Shown("KeyCapture"));
+    EXPECT_FALSE(OnCanvas("KeyCapture"));
     EXPECT_EQ(KeyBindings::Scancode(HeroKey::Space), SDL_SCANCODE_W);
 
     // Enter, which opens the question from the keyboard, is not taken as its answer.
@@ -394,7 +391,7 @@ TEST_F(SettingsSceneTest, EverySettingChangedIsThereAfterTheGameStartsAgain) {
     EXPECT_FALSE(ToggleAt("SoundEffectsToggle").isOn);
     EXPECT_FLOAT_EQ(SliderAt("MusicVolume").value, 0.2f);
     EXPECT_FLOAT_EQ(SliderAt("SoundEffectsVolume").value, 0.45f);
-    EXPECT_TRUE(Shown("ControlsPicture/JumpOnRight"));
+    EXPECT_TRUE(OnCanvas("ControlsPicture/JumpOnRight"));
     EXPECT_TRUE(ToggleAt("GameServicesToggle").isOn);
     EXPECT_TRUE(ToggleAt("ReducedFlashingToggle").isOn);
     EXPECT_TRUE(ToggleAt("FullscreenToggle").isOn);
@@ -456,16 +453,16 @@ TEST_F(SettingsSceneTest, TheFullscreenTickFollowsTheWindowsRealState) {
 TEST_F(SettingsSceneTest, TheKeysShowOnlyWithAKeyboardAndTheOnScreenButtonsChoiceCycles) {
     Boot();
     OpenSettings();
-    EXPECT_TRUE(Shown("KeysTitle"));
-    EXPECT_TRUE(Shown("JumpKey"));
+    EXPECT_TRUE(OnCanvas("KeysTitle"));
+    EXPECT_TRUE(OnCanvas("JumpKey"));
     engine::Input::Reset();
     Frame({testsupport::FingerEvent(SDL_FINGERDOWN, 1, 0.5f, 0.05f)});
     Frame({testsupport::FingerEvent(SDL_FINGERUP, 1, 0.5f, 0.05f)});
-    for (const char* part : {"KeysTitle", "LeftKey", "JumpAction", "PauseKey", "ResetKeys"}) EXPECT_FALSE(Shown(part)) << part;
-    EXPECT_TRUE(Shown("MusicToggle"));
+    for (const char* part : {"KeysTitle", "LeftKey", "JumpAction", "PauseKey", "ResetKeys"}) EXPECT_FALSE(OnCanvas(part)) << part;
+    EXPECT_TRUE(OnCanvas("MusicToggle"));
     Key(SDL_SCANCODE_TAB);
-    EXPECT_TRUE(Shown("KeysTitle"));
-    EXPECT_TRUE(Shown("ResetKeys"));
+    EXPECT_TRUE(OnCanvas("KeysTitle"));
+    EXPECT_TRUE(OnCanvas("ResetKeys"));
 
     auto label = [this] { return Control<engine::Text>("OnScreenButtons/Label").text; };
     EXPECT_EQ(label(), "SHOW THEM\nWHEN TOUCHED");
