@@ -11,11 +11,9 @@ namespace progress::cloud {
 
 namespace {
 void LogLine(const std::string& text) { engine::Log::Info("OXLUMEN-LOG - " + text); }
-
-// The flag lives in the preferences, so any record can write it; the
-// completion may come after the uploaded record is gone.
-void SetSavedInCloud(bool value) { SettingsInfo(SettingsInfo::ZeroInit{}).set_savedInGameServicesCloud(value); }
 }  // namespace
+
+void SetSavedInCloud(bool value) { SettingsInfo(SettingsInfo::ZeroInit{}).set_savedInGameServicesCloud(value); }
 
 void SaveSettingsInGoogleCloud(SettingsInfo& settingsInfo) {
     StampForSave(settingsInfo);

@@ -13,6 +13,10 @@ namespace progress::cloud {
 void SaveSettingsInGoogleCloud(SettingsInfo& settingsInfo);
 // The same upload of a record already stamped by its local save.
 void UploadToSavedGame(const SettingsInfo& settingsInfo);
+// Records whether the last upload succeeded. The flag lives in the
+// preferences, so any record can write it; an upload's completion may come
+// after the uploaded record is gone.
+void SetSavedInCloud(bool value);
 // The record to load in cloud mode, or null: the local file (not uploaded).
 std::shared_ptr<SettingsInfo> GetSettingsFromGoogleCloud(SettingsInfo& settingsInfo);
 // Reads the record back from the saved game; null unless the service

@@ -14,9 +14,9 @@
 #include "foundation/GameData.h"
 #include "foundation/GameManager.h"
 #include "foundation/Globals.h"
+#include "progress/CloudSave.h"
 #include "progress/SaveFile.h"
 #include "progress/SettingsInfo.h"
-#include "progress/SettingsInfoCodec.h"
 #include "services/GameServices.h"
 
 namespace progress::cloud {
@@ -69,8 +69,6 @@ Run& R() {
 
 void LogLine(const std::string& text) { engine::Log::Info("OXLUMEN-LOG - " + text); }
 
-// The flag lives in the preferences, so any record can write it.
-void SetSavedInCloud(bool value) { SettingsInfo(SettingsInfo::ZeroInit{}).set_savedInGameServicesCloud(value); }
 
 ICloudRecord* Record() { return GameServices::Client().CloudRecord(); }
 
@@ -294,7 +292,7 @@ bool Settle(const std::string& account, CloudStatus status, const std::vector<ui
     // Both played since the last sync: nothing passed or earned may go.
     const bool cloudIsBase = cloud->lastDateSaved > live->lastDateSaved;
     std::string kept =
-        cloudIsBase ? KeepBeside("older", EncodeSettings(*live)) : KeepBeside("older", bytes);
+        cloudIsBase ? KeepBeside("older", SettingsInfo::ToByteArray(*live)) : KeepBeside("older", bytes);
     if (kept.empty()) {
         engine::Log::Error("The progress is not merged with the cloud copy: the older record could not be kept");
         R().reconciledAccount.clear();
