@@ -58,7 +58,8 @@ Worker& TheWorker() {
     return worker;
 }
 
-void StartProbe() {
+// Starts a probe; true when it already ran here (no worker thread).
+bool StartProbe() {
     Worker& w = TheWorker();
     w.Join();  // the previous one has finished: its result was taken
     auto state = w.state;
@@ -83,11 +84,14 @@ void StartProbe() {
     };
 #if defined(__EMSCRIPTEN__)
     run();  // no worker threads in the browser build
+    return true;
 #else
     try {
         w.thread = std::thread(run);
+        return false;
     } catch (...) {
         run();  // no thread to be had: probe here rather than never
+        return true;
     }
 #endif
 }
@@ -161,8 +165,9 @@ bool Connectivity::IsInternetAvailable() {
     // call asks again, one probe at a time.
     if (idle) {
         lastInternetCheck = now;
-        StartProbe();
-        if (!IsProbing()) TakeResult();  // it ran at once (no worker thread)
+        // A worker's answer is taken by a later call, even when it is quick:
+        // until then the last answer stands.
+        if (StartProbe()) TakeResult();
     }
     return lastInternetAvailability;
 }
